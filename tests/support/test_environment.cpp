@@ -1,0 +1,68 @@
+#include "support/test_environment.h"
+
+#include "data/database.h"
+#include "data/settings_store.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+
+namespace castellink::test {
+
+namespace {
+
+QTemporaryDir &sandbox()
+{
+    static QTemporaryDir dir;
+    return dir;
+}
+
+} // namespace
+
+void isolateUserSettings()
+{
+    const QString config = sandbox().path() + QStringLiteral("/config");
+    QDir().mkpath(config);
+    qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
+}
+
+void clearUserSettings()
+{
+    for (const char *application : {"Castellink", "Kestrove"}) {
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Brevantis"),
+                           QString::fromLatin1(application));
+        settings.clear();
+        settings.sync();
+    }
+}
+
+std::optional<data::DatabaseTarget> postgresServer()
+{
+    const QString url = qEnvironmentVariable("CASTELLINK_TEST_PG");
+    if (url.isEmpty())
+        return std::nullopt;
+    data::DatabaseTarget target = data::DatabaseTarget::parse(url);
+    // Registered servers take their credentials from libpq's environment.
+    qputenv("PGUSER", target.user.toLocal8Bit());
+    qputenv("PGPASSWORD", target.password.toLocal8Bit());
+    try {
+        data::DatabaseTarget probe = target;
+        probe.databaseName = QStringLiteral("postgres");
+        const data::Database server(probe);
+    } catch (const data::DatabaseError &) {
+        return std::nullopt;
+    }
+    return target;
+}
+
+QString temporaryFolder()
+{
+    static int counter = 0;
+    const QString path = sandbox().path() + QStringLiteral("/t%1").arg(++counter);
+    QDir().mkpath(path);
+    return path;
+}
+
+} // namespace castellink::test
