@@ -5,7 +5,7 @@ servers_root=$(mktemp -d /tmp/castellink-servers.XXXXXX)
 chmod 755 "$servers_root"
 
 start_postgres() {
-  local port=55432 password=castellink-test
+  local port=${CASTELLINK_PG_PORT:-55432} password=castellink-test
   local bin=/usr/lib/postgresql/15/bin
   [ -x "$bin/initdb" ] || bin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
   mkdir -p "$servers_root/pg"
