@@ -191,8 +191,10 @@ void RegisteredServersDialog::buildControls()
     });
     connect(edtHost, &QLineEdit::textEdited, this,
             [this](const QString &text) { m_table->setField(data::ServerTable::Field::Host, text); });
+    // A chosen location is posted at once, like the Save button.
     connect(cboLocation, &QComboBox::activated, this, [this](int index) {
         m_table->setField(data::ServerTable::Field::Location, cboLocation->itemText(index));
+        saveChanges();
     });
     connect(btnBrowseHost, &QToolButton::clicked, this, [this] {
         const QString file = QFileDialog::getOpenFileName(this, QStringLiteral("Meet File"), edtHost->text(),

@@ -397,6 +397,27 @@ TEST_F(ManageServersTest, ALocatedServerBecomesANewRecordToComplete)
     EXPECT_EQ(registry.servers().size(), 2);
 }
 
+TEST_F(ManageServersTest, ChoosingALocationPostsTheRecord)
+{
+    open({kMain});
+    auto *location = child<QComboBox>("cboLocation");
+    location->setCurrentIndex(2);
+    emit location->activated(2);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(dialog->serverTable().state(), data::ServerTable::State::Browse);
+    EXPECT_EQ(registry.servers().at(0).location, QStringLiteral("Remote"));
+
+    dialog->newRecord();
+    QTest::keyClicks(edit("edtIP"), QStringLiteral("10.0.0.5"));
+    location->setCurrentIndex(1);
+    emit location->activated(1);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, QStringLiteral("You must enter a name for this server."));
+    EXPECT_EQ(dialog->serverTable().state(), data::ServerTable::State::Insert);
+    EXPECT_EQ(dialog->serverTable().current().location, QStringLiteral("Local PC"));
+    EXPECT_EQ(registry.servers().size(), 1);
+}
+
 TEST_F(ManageServersTest, CancelDiscardsAPendingEdit)
 {
     open({kMain}, QStringLiteral("Main"));
