@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 #include <QPixmap>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace castellink;
@@ -50,4 +51,10 @@ TEST(Screenshots, ServerDialogs)
     ASSERT_TRUE(test::waitUntil([&scanned] { return scanned; }));
     QTest::qWait(100);
     EXPECT_TRUE(locate.grab().save(folder + QStringLiteral("/locate-server.png")));
+
+    locate.findChild<QToolButton *>(QStringLiteral("btnHelp"))->click();
+    auto *help = locate.findChild<QDialog *>(QStringLiteral("HelpDialog"));
+    ASSERT_NE(help, nullptr);
+    QTest::qWait(100);
+    EXPECT_TRUE(help->grab().save(folder + QStringLiteral("/help.png")));
 }
