@@ -14,12 +14,17 @@ namespace castellink::data {
 
 namespace {
 
-constexpr quint16 kStandardPort = 5432;
-
 // The client's request to talk TLS: a server answers one byte, "S" or "N", whatever its settings.
 const QByteArray kSslRequest = QByteArray::fromHex("0000000804d2162f");
 
 } // namespace
+
+quint16 defaultDatabasePort()
+{
+    bool isNumber = false;
+    const int port = qEnvironmentVariable("PGPORT").toInt(&isNumber);
+    return isNumber && port > 0 && port < 65536 ? static_cast<quint16>(port) : quint16(5432);
+}
 
 QString addressOfEntry(const QString &entry)
 {
@@ -30,7 +35,7 @@ QString addressOfEntry(const QString &entry)
 QString serverEntry(const QHostAddress &host, quint16 port)
 {
     QString address = host.toString();
-    if (port != kStandardPort)
+    if (port != defaultDatabasePort())
         address += u':' + QString::number(port);
     return QStringLiteral("PostgreSQL@") + address;
 }

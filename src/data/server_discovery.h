@@ -9,7 +9,7 @@
 namespace castellink::data {
 
 // Database servers that answer on the network. Each entry reads "PostgreSQL@" + address, and the
-// address (host, with ":port" when not the standard one) is what the operator registers.
+// address (host, with ":port" when not the default one) is what the operator registers.
 class ServerDiscovery {
 public:
     virtual ~ServerDiscovery() = default;
@@ -19,8 +19,11 @@ public:
     virtual QStringList networkServers() = 0;
 };
 
+// The port a registered address without ":port" connects to: PGPORT, or PostgreSQL's 5432.
+quint16 defaultDatabasePort();
+
 struct DiscoveryOptions {
-    quint16 port = 5432;
+    quint16 port = defaultDatabasePort();
     std::chrono::milliseconds localTimeout{1000};
     std::chrono::milliseconds networkTimeout{2000};
     // Hosts to probe; none given: the /24 around each IPv4 address of this computer.

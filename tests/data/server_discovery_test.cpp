@@ -32,6 +32,33 @@ data::DiscoveryOptions loopbackOptions(quint16 port, QList<QHostAddress> candida
     return options;
 }
 
+// Sets PGPORT (or removes it, for an empty value) for as long as it lives.
+class PortVariable {
+public:
+    explicit PortVariable(const QByteArray &value) : m_saved(qgetenv("PGPORT")), m_wasSet(qEnvironmentVariableIsSet("PGPORT"))
+    {
+        set(value);
+    }
+    ~PortVariable()
+    {
+        if (m_wasSet)
+            qputenv("PGPORT", m_saved);
+        else
+            qunsetenv("PGPORT");
+    }
+    void set(const QByteArray &value)
+    {
+        if (value.isEmpty())
+            qunsetenv("PGPORT");
+        else
+            qputenv("PGPORT", value);
+    }
+
+private:
+    QByteArray m_saved;
+    bool m_wasSet;
+};
+
 const QHostAddress kLoopback(QStringLiteral("127.0.0.1"));
 const QHostAddress kLoopbackOther(QStringLiteral("127.0.0.2"));
 
@@ -39,6 +66,7 @@ const QHostAddress kLoopbackOther(QStringLiteral("127.0.0.2"));
 
 TEST(ServerDiscovery, EntryTextCarriesTheAddressAfterTheFirstAt)
 {
+    const PortVariable noPort({});
     EXPECT_EQ(data::serverEntry(kLoopback, 5432), QStringLiteral("PostgreSQL@127.0.0.1"));
     EXPECT_EQ(data::serverEntry(kLoopback, 55432), QStringLiteral("PostgreSQL@127.0.0.1:55432"));
     EXPECT_EQ(data::addressOfEntry(QStringLiteral("PostgreSQL@127.0.0.1")), QStringLiteral("127.0.0.1"));
@@ -46,6 +74,16 @@ TEST(ServerDiscovery, EntryTextCarriesTheAddressAfterTheFirstAt)
     EXPECT_EQ(data::addressOfEntry(QStringLiteral("10.0.0.7")), QStringLiteral("10.0.0.7"));
     // A server on the standard port registers as an IP address.
     EXPECT_TRUE(data::isValidIPAddress(data::addressOfEntry(data::serverEntry(kLoopback, 5432))));
+}
+
+TEST(ServerDiscovery, AnAddressWithoutPortMeansTheConnectionsDefaultPort)
+{
+    PortVariable port("5433");
+    EXPECT_EQ(data::defaultDatabasePort(), 5433);
+    EXPECT_EQ(data::serverEntry(kLoopback, 5433), QStringLiteral("PostgreSQL@127.0.0.1"));
+    EXPECT_EQ(data::serverEntry(kLoopback, 5432), QStringLiteral("PostgreSQL@127.0.0.1:5432"));
+    port.set("not a port");
+    EXPECT_EQ(data::defaultDatabasePort(), 5432);
 }
 
 TEST(ServerDiscovery, FindsARealServerOnLoopback)
