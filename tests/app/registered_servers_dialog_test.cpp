@@ -39,6 +39,11 @@ protected:
             messages.push_back({icon, title, text, buttons, defaultButton});
             return answer;
         });
+        // Never the real search: tests stay on loopback.
+        dialog->setLocateHook([] {
+            ADD_FAILURE() << "the network search was started";
+            return QString();
+        });
         dialog->show();
         EXPECT_TRUE(test::waitUntil([this] { return dialog->serverTable().isOpen(); }));
         return *dialog;
