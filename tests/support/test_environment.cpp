@@ -5,7 +5,10 @@
 
 #include <QDir>
 #include <QSettings>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <QUrlQuery>
 
 namespace castellink::test {
 
@@ -55,6 +58,26 @@ std::optional<data::DatabaseTarget> postgresServer()
         return std::nullopt;
     }
     return target;
+}
+
+std::optional<UploadServer> uploadServer(const char *variable)
+{
+    const QUrl url(qEnvironmentVariable(variable));
+    if (!url.isValid() || url.port() <= 0)
+        return std::nullopt;
+    QTcpSocket probe;
+    probe.connectToHost(url.host(), static_cast<quint16>(url.port()));
+    if (!probe.waitForConnected(2000))
+        return std::nullopt;
+    probe.abort();
+    const QUrlQuery query(url);
+    UploadServer server;
+    server.host = url.host() + u':' + QString::number(url.port());
+    server.user = url.userName(QUrl::FullyDecoded);
+    server.password = url.password(QUrl::FullyDecoded);
+    server.root = query.queryItemValue(QStringLiteral("root"), QUrl::FullyDecoded);
+    server.hostKeyFile = query.queryItemValue(QStringLiteral("hostkey"), QUrl::FullyDecoded);
+    return server;
 }
 
 QString temporaryFolder()
