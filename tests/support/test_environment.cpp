@@ -27,6 +27,10 @@ void isolateUserSettings()
     const QString config = sandbox().path() + QStringLiteral("/config");
     QDir().mkpath(config);
     qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+    // Data files too (the SFTP known-hosts file, for one).
+    const QString data = sandbox().path() + QStringLiteral("/data");
+    QDir().mkpath(data);
+    qputenv("XDG_DATA_HOME", data.toLocal8Bit());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
 }

@@ -7,7 +7,7 @@
 
 namespace castellink::test {
 
-// Points the per-user settings at a private folder, so tests never touch the operator's.
+// Points the per-user settings and data files at a private folder, so tests never touch the operator's.
 void isolateUserSettings();
 // Removes every setting of both keys.
 void clearUserSettings();
