@@ -36,6 +36,10 @@ wait_for_port() {
   return 1
 }
 
+port_taken() {
+  (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null
+}
+
 random_password() {
   head -c 18 /dev/urandom | base64 | tr -d '/+='
 }
@@ -47,6 +51,7 @@ start_sftp() {
   local dir="$servers_root/sftp" password
   password=$(random_password)
   [ "$(id -u)" -eq 0 ] || { echo "start_sftp needs root"; return 1; }
+  ! port_taken "$port" || { echo "127.0.0.1:$port is taken: set CASTELLINK_SFTP_PORT"; return 1; }
   mkdir -p "$dir" /run/sshd
   chmod 755 "$dir"
   if ! id "$user" >/dev/null 2>&1; then
@@ -78,7 +83,9 @@ Subsystem sftp internal-sftp
 ForceCommand internal-sftp
 CONFIG
   /usr/sbin/sshd -f "$dir/sshd_config" -E "$dir/sshd.log" || { echo "sshd did not start"; cat "$dir/sshd.log"; return 1; }
-  if ! wait_for_port "$port"; then
+  local i
+  for i in $(seq 50); do [ -s "$dir/sshd.pid" ] && break; sleep 0.1; done
+  if ! wait_for_port "$port" || ! kill -0 "$(cat "$dir/sshd.pid" 2>/dev/null)" 2>/dev/null; then
     echo "sshd does not answer on 127.0.0.1:$port"; cat "$dir/sshd.log"; return 1
   fi
   SSHD_PID_FILE="$dir/sshd.pid"
@@ -92,10 +99,13 @@ start_ftp() {
   local port=${CASTELLINK_FTP_PORT:-2121} passive=${CASTELLINK_FTP_PASSIVE_PORTS:-30000-30100}
   local user=castellink dir="$servers_root/ftp" password
   password=$(random_password)
+  ! port_taken "$port" || { echo "127.0.0.1:$port is taken: set CASTELLINK_FTP_PORT"; return 1; }
   mkdir -p "$dir/root"
   /usr/bin/python3 -m pyftpdlib -i 127.0.0.1 -p "$port" -u "$user" -P "$password" -d "$dir/root" -w -r "$passive" \
     >"$dir/ftp.log" 2>&1 &
   FTP_PID=$!
+  local i
+  for i in $(seq 50); do [ -s "$dir/sshd.pid" ] && break; sleep 0.1; done
   if ! wait_for_port "$port" || ! kill -0 "$FTP_PID" 2>/dev/null; then
     echo "pyftpdlib does not answer on 127.0.0.1:$port"; cat "$dir/ftp.log"; return 1
   fi
