@@ -129,6 +129,7 @@ public:
         m_remotePath = m_folder + local.fileName();
 
         m_errorBuffer[0] = '\0';
+        m_lastReply.clear();
         const QByteArray url = remoteUrl(local.fileName());
         setOption(CURLOPT_URL, url.constData());
         setOption(CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(m_total));
@@ -190,6 +191,12 @@ private:
 
         setOption(CURLOPT_NOSIGNAL, 1L);
         setOption(CURLOPT_ERRORBUFFER, m_errorBuffer);
+        if (!m_sftp) {
+            // For the server's own words in error messages; only its replies are looked at.
+            setOption(CURLOPT_DEBUGFUNCTION, &Session::onDebug);
+            setOption(CURLOPT_DEBUGDATA, this);
+            setOption(CURLOPT_VERBOSE, 1L);
+        }
         setOption(CURLOPT_PROTOCOLS_STR, m_sftp ? "sftp" : "ftp");
         setOption(CURLOPT_UPLOAD, 1L);
         setOption(CURLOPT_TRANSFERTEXT, 0L);
@@ -251,8 +258,12 @@ private:
     [[noreturn]] void fail(CURLcode result)
     {
         const QString where = protocol() + QStringLiteral(" server ") + m_server.display();
+        QString reason = QString::fromUtf8(curl_easy_strerror(result));
         const QString detail = QString::fromUtf8(m_errorBuffer).trimmed();
-        const QString reason = detail.isEmpty() ? QString::fromUtf8(curl_easy_strerror(result)) : detail;
+        if (!m_sftp && (m_lastReply.startsWith(u'4') || m_lastReply.startsWith(u'5')))
+            reason += QStringLiteral(" (the server said \"%1\")").arg(m_lastReply);
+        else if (!detail.isEmpty() && (m_sftp || m_settings.passive))
+            reason = detail;  // in active FTP mode the buffer may hold a stale note from the port set-up
         QString message;
         switch (result) {
         case CURLE_LOGIN_DENIED:
@@ -268,7 +279,10 @@ private:
             message = QStringLiteral("Could not connect to the %1: %2").arg(where, reason);
             break;
         case CURLE_OPERATION_TIMEDOUT:
-            message = QStringLiteral("The %1 did not answer in time while %2 was sent to %3 (%4).").arg(where, QFileInfo(m_remotePath).fileName(), m_remotePath, reason);
+            if (m_loggedIn)
+                message = QStringLiteral("The %1 stopped answering while %2 was sent (%3).").arg(where, m_remotePath, reason);
+            else
+                message = QStringLiteral("The %1 did not answer within %2 s.").arg(where).arg(m_settings.connectTimeout.count() / 1000.0);
             break;
         default:
             message = QStringLiteral("Uploading to %1 on the %2 failed: %3").arg(m_remotePath, where, reason);
@@ -302,6 +316,15 @@ private:
     {
         m_reported = sent;
         status(QStringLiteral("SFTP Progress: %1 / %2").arg(sent).arg(m_total));
+    }
+
+    static int onDebug(CURL *, curl_infotype type, char *text, size_t size, void *data)
+    {
+        if (type == CURLINFO_HEADER_IN) {
+            auto *self = static_cast<Session *>(data);
+            self->m_lastReply = QString::fromLatin1(text, static_cast<qsizetype>(size)).trimmed();
+        }
+        return 0;
     }
 
     static size_t onRead(char *buffer, size_t size, size_t count, void *data)
@@ -392,6 +415,7 @@ private:
     qint64 m_reported = -1;
     QString m_remotePath;
     QString m_keyMismatch;
+    QString m_lastReply;  // the FTP server's last reply line
     std::exception_ptr m_callbackFailure;
 };
 

@@ -257,9 +257,20 @@ TEST_P(UploadTest, MissingRemoteFolderFailsAndStillCloses)
 {
     REQUIRE_CASE_SERVER(s);
     Recorder recorder;
-    EXPECT_THROW(delivery::uploadFiles(localFiles({{QStringLiteral("a.xml"), QByteArray("a")}}),
-                                       settingsFor(s, uniqueName(QStringLiteral("nowhere"))), recorder.callback()),
-                 UploadError);
+    const QString folder = uniqueName(QStringLiteral("nowhere"));
+    try {
+        delivery::uploadFiles(localFiles({{QStringLiteral("a.xml"), QByteArray("a")}}), settingsFor(s, folder), recorder.callback());
+        FAIL() << "the folder is not there";
+    } catch (const UploadError &error) {
+        const QString start = QStringLiteral("Uploading to %1/a.xml on the %2 server %3 failed: ")
+                                  .arg(folder, delivery::protocolName(GetParam().protocol), s.host);
+        EXPECT_TRUE(error.message().startsWith(start)) << error.what();
+        // The server's own reason, not a leftover note of the library.
+        if (GetParam().protocol == UploadProtocol::Sftp)
+            EXPECT_TRUE(error.message().contains(QStringLiteral("No such file"))) << error.what();
+        else
+            EXPECT_TRUE(error.message().contains(QStringLiteral("(the server said \"55"))) << error.what();
+    }
     ASSERT_FALSE(recorder.texts.isEmpty());
     EXPECT_EQ(recorder.texts.last(),
               GetParam().protocol == UploadProtocol::Sftp ? QStringLiteral("SFTP Connection Closed") : QStringLiteral("FTP Disconnected..."));
@@ -309,7 +320,8 @@ TEST_P(UploadTest, SilentServerGivesUpAfterTheTimeOut)
         delivery::uploadFiles(localFiles({{QStringLiteral("a.xml"), QByteArray("a")}}), settings);
         FAIL() << "a silent server was taken for success";
     } catch (const UploadError &error) {
-        EXPECT_TRUE(error.message().contains(QStringLiteral("did not answer in time"))) << error.what();
+        EXPECT_TRUE(error.message().endsWith(QStringLiteral(" server 127.0.0.1:%1 did not answer within 1.5 s.").arg(silent.serverPort())))
+            << error.what();
     }
     // Loose on purpose: it only shows the wait is bounded.
     EXPECT_LT(clock.elapsed(), 30000);
