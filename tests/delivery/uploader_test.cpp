@@ -83,6 +83,12 @@ struct ProtocolCase {
     bool passive;
 };
 
+// Keeps the test names that CTest lists free of raw bytes.
+void PrintTo(const ProtocolCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class UploadTest : public ::testing::TestWithParam<ProtocolCase> {
 protected:
     // The server of the case, or empty when the test was skipped or failed for want of it.
