@@ -1,5 +1,7 @@
 #include "cli/cli.h"
 
+#include "cli/upload_command.h"
+
 #include "data/sample_meet.h"
 #include "data/schema.h"
 #include "data/server_connection.h"
@@ -144,6 +146,7 @@ const std::map<QString, std::function<int(const Context &)>> &commands()
         {QStringLiteral("sample-meet"), sampleMeet},
         {QStringLiteral("check"), check},
         {QStringLiteral("register"), registerServer},
+        {QStringLiteral("upload"), [](const Context &c) { return uploadCommand(c.arguments, c.out, c.err); }},
     };
     return table;
 }
