@@ -299,6 +299,8 @@ void writeSampleMeet(const Database &db, const SampleMeetOptions &options)
         QDate birthday;
     };
     std::vector<Entrant> entrants;
+    // Men are numbered from 5001, or from the next thousand when the women would reach that far.
+    const int menBase = std::max(5000, (100 + womenCount) / 1000 * 1000 + 1000);
     for (int i = 0; i < options.gymnasts; ++i) {
         const bool woman = i < womenCount;
         const int indexInDiscipline = woman ? i : i - womenCount;
@@ -306,7 +308,7 @@ void writeSampleMeet(const Database &db, const SampleMeetOptions &options)
         const SessionPlan &plan = plans[static_cast<size_t>(std::min<int>(sessionIndex, static_cast<int>(plans.size()) - 1))];
         Entrant e;
         e.discipline = woman ? &kWomen : &kMen;
-        e.num = (woman ? 100 : 5000) + indexInDiscipline + 1;
+        e.num = (woman ? 100 : menBase) + indexInDiscipline + 1;
         e.first = QString::fromLatin1(woman ? draw.pick(kFirstWomen) : draw.pick(kFirstMen));
         e.last = QString::fromLatin1(draw.pick(kLast));
         const int levelCount = static_cast<int>(e.discipline->levels.size());
