@@ -1,15 +1,18 @@
 #include "bench_meets.h"
 
+#include "data/sample_meet.h"
 #include "data/triggers.h"
 #include "delivery/deko.h"
 #include "publish/context.h"
 #include "triggers/trigger_pass.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <benchmark/benchmark.h>
+#include <map>
 #include <memory>
 
 namespace castellink::bench {
@@ -59,12 +62,31 @@ private:
     QTcpServer m_server;
 };
 
+// The sample championship in a meet file, as the scoring table keeps it on disk.
+const data::Database &fileMeet(int gymnasts)
+{
+    static std::map<int, std::unique_ptr<data::Database>> meets;
+    auto &db = meets[gymnasts];
+    if (!db) {
+        data::DatabaseTarget target;
+        target.engine = data::Engine::Sqlite;
+        target.filePath = QDir::temp().filePath(QStringLiteral("castellink-bench-live-%1.sqlite").arg(gymnasts));
+        data::SampleMeetOptions options;
+        options.gymnasts = gymnasts;
+        data::createSampleMeet(target, options);
+        db = std::make_unique<data::Database>(target);
+    }
+    return *db;
+}
+
 // From the pass picking up a type-2 row to the last of three receivers holding the whole
-// LastScoreMsg, on the sample championship with `gymnasts` competitors per meet.
+// LastScoreMsg, on the sample championship with `gymnasts` competitors per meet, in memory
+// (file 0) or in a meet file (file 1).
 void BM_PostedScoreToReceivers(benchmark::State &state)
 {
-    const BenchMeet &meet = benchMeet(static_cast<int>(state.range(0)));
-    const data::Database &db = *meet.meetDb;
+    const int gymnasts = static_cast<int>(state.range(0));
+    const BenchMeet &meet = benchMeet(gymnasts);
+    const data::Database &db = state.range(1) ? fileMeet(gymnasts) : *meet.meetDb;
     delivery::DekoSender deko;
     publish::PublishContext context(db, deko);
     std::array<Receiver, 3> receivers;
@@ -103,6 +125,6 @@ void BM_PostedScoreToReceivers(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_PostedScoreToReceivers)->ArgName("gymnasts")->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PostedScoreToReceivers)->ArgNames({"gymnasts", "file"})->Args({1000, 0})->Args({1000, 1})->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace castellink::bench
