@@ -22,7 +22,7 @@ namespace castellink::cli {
 namespace {
 
 // The context a command works with, built from the options as the window builds it from controls.
-struct Session {
+struct Publishing {
     std::unique_ptr<data::Database> database;
     delivery::DekoSender deko;
     std::unique_ptr<publish::PublishContext> context;
@@ -41,7 +41,7 @@ void parse(QCommandLineParser &parser, const CommandIo &io, const QString &comma
         throw Error(parser.errorText());
 }
 
-void open(Session &session, const CommandIo &io, const QCommandLineParser &parser)
+void open(Publishing &session, const CommandIo &io, const QCommandLineParser &parser)
 {
     session.database = io.openDatabase();
     session.context = std::make_unique<publish::PublishContext>(*session.database, session.deko);
@@ -93,7 +93,7 @@ int triggerCommand(const CommandIo &io)
     const int type = parser.positionalArguments().first().toInt(&ok);
     if (!ok)
         throw Error(QStringLiteral("trigger TYPE is a whole number"));
-    Session session;
+    Publishing session;
     open(session, io, parser);
     const int meetId = session.context->meetId();
     data::TriggerStore(*session.database)
@@ -107,7 +107,7 @@ int passCommand(const CommandIo &io)
 {
     QCommandLineParser parser;
     parse(parser, io, QStringLiteral("pass"), QStringLiteral("Runs one trigger pass."), {});
-    Session session;
+    Publishing session;
     open(session, io, parser);
     const triggers::PassOutcome outcome = triggers::runTriggerPass(*session.context);
     io.out << "pass: " << outcome.rowsTaken << " trigger(s)" << Qt::endl;
@@ -120,7 +120,7 @@ int watchCommand(const CommandIo &io)
     parse(parser, io, QStringLiteral("watch"), QStringLiteral("Runs the trigger loop until SIGINT/SIGTERM or N passes."),
               {{QStringLiteral("passes"), QStringLiteral("Stop after N passes."), QStringLiteral("N")}});
     const int passes = number(parser, QStringLiteral("passes"));
-    Session session;
+    Publishing session;
     open(session, io, parser);
     publish::PublishContext &context = *session.context;
 
@@ -198,7 +198,7 @@ int makeCommand(const CommandIo &io)
     const QStringList what = parser.positionalArguments();
     if (what.size() != 1 || (what.first() != u"athlete-list" && what.first() != u"start-list"))
         throw Error(QStringLiteral("make takes athlete-list or start-list"));
-    Session session;
+    Publishing session;
     open(session, io, parser);
     if (what.first() == u"athlete-list")
         broadcast::makeAthleteList(*session.context);

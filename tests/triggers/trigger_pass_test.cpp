@@ -192,3 +192,45 @@ TEST(PostedScoreRoad, ReachesEveryReceiverAndQueuesResults)
 
 } // namespace
 } // namespace castellink::triggers
+
+namespace castellink::triggers {
+namespace {
+
+// What a posted score, a start list and an athlete list make of the sample championship.
+QStringList publishedOn(const data::Database &db)
+{
+    delivery::DekoSender deko;
+    publish::PublishContext context(db, deko);
+    context.options().meetId = 1;
+    context.options().sessions = {QStringLiteral("1"), QStringLiteral("2")};
+    context.options().outputFolder = test::temporaryFolder() + u'/';
+    QStringList documents;
+    context.onShowMessage = [&documents](const QStringList &lines) { documents << lines.join(u'\n'); };
+    data::TriggerStore(db).insert(1, ScorePosted, 101, 2, 1);
+    data::TriggerStore(db).insert(1, AthleteUp, 5001, 3, 2);
+    data::TriggerStore(db).insert(1, StartListWanted);
+    data::TriggerStore(db).insert(1, AthleteListWanted);
+    runTriggerPass(context);
+    return documents;
+}
+
+TEST(LiveDocuments, AreTheSameOnPostgreSqlAsInAMeetFile)
+{
+    REQUIRE_POSTGRES(server);
+    data::DatabaseTarget pgTarget = server;
+    pgTarget.databaseName = QStringLiteral("castellink_live_documents");
+    data::createSampleMeet(pgTarget, data::SampleMeetOptions{});
+    data::DatabaseTarget fileTarget;
+    fileTarget.engine = data::Engine::Sqlite;
+    fileTarget.filePath = test::temporaryFolder() + QStringLiteral("/meet.sqlite");
+    data::createSampleMeet(fileTarget, data::SampleMeetOptions{});
+
+    const QStringList onPostgres = publishedOn(data::Database(pgTarget));
+    const QStringList inFile = publishedOn(data::Database(fileTarget));
+    ASSERT_EQ(inFile.size(), 5);  // last score, current athlete, two start lists, athlete list
+    for (qsizetype i = 0; i < inFile.size(); ++i)
+        EXPECT_EQ(onPostgres.value(i).toStdString(), inFile.at(i).toStdString());
+}
+
+} // namespace
+} // namespace castellink::triggers
