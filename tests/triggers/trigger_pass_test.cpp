@@ -82,6 +82,14 @@ TEST_F(TriggerPassTest, LiveMessagesAloneUploadNothing)
     EXPECT_TRUE(uploads.isEmpty());
 }
 
+TEST_F(TriggerPassTest, AScoreForAnUnknownCompetitorStillQueuesTheResults)
+{
+    row(1, ScorePosted, t0, 999);
+    runTriggerPass(f.context);
+    EXPECT_TRUE(f.shown.isEmpty());
+    EXPECT_EQ(pending().size(), 3u);
+}
+
 TEST_F(TriggerPassTest, ResultRowsWithoutTheirGeneratorsAreConsumed)
 {
     for (const int type : {5, 6, 7, 8})
