@@ -7,11 +7,25 @@
 
 namespace castellink::bench {
 
+namespace {
+
+std::map<int, BenchMeet> &meets()
+{
+    static std::map<int, BenchMeet> made;
+    return made;
+}
+
+} // namespace
+
+void releaseBenchMeets()
+{
+    meets().clear();
+}
+
 const BenchMeet &benchMeet(int gymnasts)
 {
-    static std::map<int, BenchMeet> meets;
-    auto it = meets.find(gymnasts);
-    if (it != meets.end())
+    auto it = meets().find(gymnasts);
+    if (it != meets().end())
         return it->second;
     BenchMeet meet;
     meet.meetDb = std::make_unique<data::Database>(data::Database::inMemory());
@@ -20,7 +34,7 @@ const BenchMeet &benchMeet(int gymnasts)
     options.gymnasts = gymnasts;
     data::writeSampleMeet(*meet.meetDb, options);
     meet.snapshot = std::make_unique<data::GymnastSnapshot>(*meet.meetDb, meet.meetId);
-    return meets.emplace(gymnasts, std::move(meet)).first->second;
+    return meets().emplace(gymnasts, std::move(meet)).first->second;
 }
 
 } // namespace castellink::bench

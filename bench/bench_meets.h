@@ -16,5 +16,7 @@ struct BenchMeet {
 };
 
 const BenchMeet &benchMeet(int gymnasts);
+// Closes every bench meet; called before the application object goes.
+void releaseBenchMeets();
 
 } // namespace castellink::bench

@@ -6,6 +6,7 @@
 #include "publish/context.h"
 #include "triggers/trigger_pass.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QHostAddress>
@@ -66,6 +67,12 @@ private:
 const data::Database &fileMeet(int gymnasts)
 {
     static std::map<int, std::unique_ptr<data::Database>> meets;
+    static const bool released = [] {
+        // Closed while the application still stands, as the bench meets are.
+        qAddPostRoutine([] { meets.clear(); });
+        return true;
+    }();
+    Q_UNUSED(released);
     auto &db = meets[gymnasts];
     if (!db) {
         data::DatabaseTarget target;

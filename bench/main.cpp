@@ -1,3 +1,5 @@
+#include "bench_meets.h"
+
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
@@ -8,6 +10,7 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
+    castellink::bench::releaseBenchMeets();
     benchmark::Shutdown();
     return 0;
 }
