@@ -1,12 +1,19 @@
+#include "app/brv_checked_combo.h"
 #include "app/main_window.h"
+#include "data/triggers.h"
+#include "support/http_receiver.h"
 #include "data/sample_meet.h"
 #include "support/test_environment.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -55,7 +62,8 @@ TEST_F(MainWindowTest, StartsOnTheRegisteredServerAndTheLastMeet)
     EXPECT_EQ(child<QTimer>(window, "Timer2")->interval(), 300000);
     EXPECT_FALSE(child<QTimer>(window, "Timer1")->isActive());
     EXPECT_EQ(child<QSpinBox>(window, "EditPct3")->value(), 100);
-    EXPECT_GT(child<QComboBox>(window, "chkcboSession")->count(), 0);
+    EXPECT_GT(child<app::BrvCheckedCombo>(window, "chkcboSession")->choice().items().size(), 0);
+    EXPECT_EQ(child<app::BrvCheckedCombo>(window, "chkcboSession")->text(), QStringLiteral("All"));
 
     // For a look at the window: CASTELLINK_SCREENSHOT_DIR=/tmp/shots xvfb-run -a castellink_tests
     const QString shots = qEnvironmentVariable("CASTELLINK_SCREENSHOT_DIR");
@@ -141,4 +149,110 @@ TEST_F(MainWindowTest, ALostConnectionRestartsAndOtherErrorsAreOnlyShown)
     EXPECT_EQ(shown[1].second, QStringLiteral("Castellink is no longer able to communicate with the server \"Main Office\".\r"
                                               "The connection to the server has been lost.\r\r"
                                               "Castellink will now be restarted."));
+}
+
+TEST_F(MainWindowTest, StartChecksTheSaveFolderAndSwitchesBothTimers)
+{
+    app::MainWindow window;
+    ASSERT_TRUE(window.startUp());
+    std::vector<std::pair<QString, QString>> shown;
+    window.setMessageHook([&](QMessageBox::Icon, const QString &title, const QString &text) { shown.emplace_back(title, text); });
+    auto *start = child<QPushButton>(window, "btnStart");
+    auto *timer1 = child<QTimer>(window, "Timer1");
+    auto *timer2 = child<QTimer>(window, "Timer2");
+    auto *folder = child<QLineEdit>(window, "EditSaveFolder");
+
+    folder->setText(test::temporaryFolder() + QStringLiteral("/missing"));
+    start->click();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0], std::make_pair(QStringLiteral("Validation Error"), QStringLiteral("Save folder does not exist.")));
+    EXPECT_FALSE(timer1->isActive());
+    EXPECT_EQ(start->text(), QStringLiteral("Start"));
+
+    const QString saveFolder = test::temporaryFolder();
+    folder->setText(QStringLiteral("  ") + saveFolder + QStringLiteral(" "));
+    start->click();
+    EXPECT_EQ(window.outputFolder(), saveFolder + u'/');
+    EXPECT_EQ(start->text(), QStringLiteral("Stop"));
+    EXPECT_TRUE(timer1->isActive());
+    EXPECT_TRUE(timer2->isActive());
+
+    folder->setText(saveFolder + u'/');  // a trailing delimiter is kept as it is
+    start->click();
+    EXPECT_EQ(window.outputFolder(), saveFolder + u'/');
+    EXPECT_EQ(start->text(), QStringLiteral("Start"));
+    EXPECT_FALSE(timer1->isActive());
+    EXPECT_FALSE(timer2->isActive());
+}
+
+TEST_F(MainWindowTest, ButtonsQueueRowsAndAPassShowsTheMessage)
+{
+    app::MainWindow window;
+    ASSERT_TRUE(window.startUp());
+    child<QPushButton>(window, "Button1")->click();   // Athlete List
+    child<QPushButton>(window, "Button6")->click();   // Team
+    const data::TriggerStore store(*window.database());
+    auto rows = store.pending();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].type + rows[1].type, 4 + 8);
+    EXPECT_EQ(rows[0].meetId, child<QComboBox>(window, "dblcboMeets")->currentData().toInt());
+
+    const QString saveFolder = test::temporaryFolder();
+    child<QLineEdit>(window, "EditSaveFolder")->setText(saveFolder);
+    child<QPushButton>(window, "btnStart")->click();
+    child<QPushButton>(window, "btnStart")->click();
+    window.Timer1Timer();
+    EXPECT_TRUE(store.pending().empty());
+    EXPECT_TRUE(child<QPlainTextEdit>(window, "Memo1")->toPlainText().contains(QStringLiteral("<AthleteListMsg")));
+    EXPECT_TRUE(child<QTimer>(window, "Timer1")->isActive());  // a pass always ends with the timer on
+    EXPECT_FALSE(QDir(saveFolder).entryList({QStringLiteral("*AthleteList*.xml")}).isEmpty());
+}
+
+TEST_F(MainWindowTest, TheResultsTickQueuesResultsAndTeamAndRereadsTheInterval)
+{
+    app::MainWindow window;
+    ASSERT_TRUE(window.startUp());
+    child<QLineEdit>(window, "EditResInt")->setText(QStringLiteral("60"));
+    window.Timer2Timer();
+    EXPECT_EQ(child<QTimer>(window, "Timer2")->interval(), 60000);
+    EXPECT_EQ(data::TriggerStore(*window.database()).pending().size(), 2u);
+    child<QLineEdit>(window, "EditResInt")->setText(QStringLiteral("often"));
+    window.Timer2Timer();
+    EXPECT_EQ(child<QTimer>(window, "Timer2")->interval(), 30000);
+}
+
+TEST_F(MainWindowTest, CancelSendEndsTheWaitForASilentUnitAndTheNextUnitStillGetsTheMessage)
+{
+    app::MainWindow window;
+    ASSERT_TRUE(window.startUp());
+    test::HttpReceiver silent(test::HttpReceiver::Mode::Silent);
+    test::HttpReceiver next;
+    child<QCheckBox>(window, "chkEnableDeko")->setChecked(true);
+    auto *list = child<QListWidget>(window, "chklstDeko");
+    for (const quint16 port : {silent.port(), next.port()}) {
+        auto *item = new QListWidgetItem(QStringLiteral("127.0.0.1 - %1").arg(port), list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+    }
+    const int meet = child<QComboBox>(window, "dblcboMeets")->currentData().toInt();
+    const int comp = window.database()->records(QStringLiteral("select min(Num) from Gymnasts where MeetID = ?"), {meet})
+                         .front().value(0).toInt();
+    data::TriggerStore(*window.database()).insert(meet, 1, comp, 1, 1);
+    auto *cancel = child<QPushButton>(window, "btnCancelSend");
+    EXPECT_FALSE(cancel->isEnabled());
+    bool enabledDuringSend = false;
+    QTimer::singleShot(300, &window, [&] {
+        enabledDuringSend = cancel->isEnabled();
+        child<QPushButton>(window, "Button4")->click();  // a click during the wait only queues a row
+        cancel->click();
+    });
+
+    window.Timer1Timer();
+
+    EXPECT_TRUE(enabledDuringSend);
+    EXPECT_FALSE(cancel->isEnabled());
+    ASSERT_EQ(next.requests().size(), 1);
+    EXPECT_TRUE(next.requests().first().body.contains("<CurrentAthleteMsg"));
+    EXPECT_EQ(child<QLabel>(window, "lblUploading")->text(), QStringLiteral("Connection Closed..."));
+    ASSERT_EQ(data::TriggerStore(*window.database()).pending().size(), 1u);  // the Rotations row, for the next pass
 }
