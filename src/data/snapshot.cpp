@@ -72,10 +72,26 @@ GymnastSnapshot::GymnastSnapshot(const Database &source, std::optional<int> meet
     : m_database(Database::inMemory())
 {
     const QStringList key{QStringLiteral("MeetID"), QStringLiteral("Num")};
+    if (source.engine() == Engine::Sqlite && source.target().filePath != u":memory:") {
+        copyFromFile(source.target().filePath, meetId);
+        return;
+    }
     if (meetId)
         copyRows(source, QStringLiteral("select * from Gymnasts where MeetID = ?"), {*meetId}, m_database, tableName, key);
     else
         copyRows(source, QStringLiteral("select * from Gymnasts"), {}, m_database, tableName, key);
+}
+
+// A meet file is read by the in-memory engine itself: one statement instead of a row-by-row copy.
+void GymnastSnapshot::copyFromFile(const QString &path, std::optional<int> meetId)
+{
+    m_database.exec(QStringLiteral("attach database ? as meetfile"), {path});
+    if (meetId)
+        m_database.exec(QStringLiteral("create table XMLGymnasts as select * from meetfile.Gymnasts where MeetID = ?"), {*meetId});
+    else
+        m_database.exec(QStringLiteral("create table XMLGymnasts as select * from meetfile.Gymnasts"));
+    m_database.exec(QStringLiteral("detach database meetfile"));
+    m_database.exec(QStringLiteral("create index XMLGymnastsKey on XMLGymnasts (MeetID, Num)"));
 }
 
 std::optional<QSqlRecord> GymnastSnapshot::find(int meetId, int num) const

@@ -26,6 +26,8 @@ public:
     std::optional<QSqlRecord> find(int meetId, int num) const;
 
 private:
+    void copyFromFile(const QString &path, std::optional<int> meetId);
+
     Database m_database;
 };
 
