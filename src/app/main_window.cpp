@@ -1,12 +1,15 @@
 #include "app/main_window.h"
 
+#include "app/brv_checked_combo.h"
 #include "app/connection_prompter.h"
+#include "app/deko_dialog.h"
 #include "app/registered_servers_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -51,6 +54,16 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("Form1"));
     resize(857, 705);
+    m_dekoDialog = [this](QString &address, QString &port) {
+        DekoDialog dialog(this);
+        dialog.EditIP->setText(address);
+        dialog.EditPort->setText(port);
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        address = dialog.EditIP->text();
+        port = dialog.EditPort->text();
+        return true;
+    };
     m_showMessage = [this](QMessageBox::Icon icon, const QString &title, const QString &text) {
         QMessageBox box(icon, title, text, QMessageBox::Ok, this);
         box.exec();
@@ -118,7 +131,7 @@ void MainWindow::buildControls()
     chainMeetBox(chkMeet2, dblcboMeet2, EditPct2, chkMeet3);
     chainMeetBox(chkMeet3, dblcboMeet3, EditPct3, chkMeet4);
     chainMeetBox(chkMeet4, dblcboMeet4, EditPct4, nullptr);
-    chkcboSession = named<QComboBox>(meets, "chkcboSession");
+    chkcboSession = named<BrvCheckedCombo>(meets, "chkcboSession");
     meetGrid->addWidget(new QLabel(QStringLiteral("Session:"), meets), row, 0);
     meetGrid->addWidget(chkcboSession, row, 1, 1, 2);
     layout->addWidget(meets, 0, 0);
@@ -251,6 +264,7 @@ void MainWindow::buildControls()
     Timer1 = named<QTimer>(this, "Timer1");
     Timer1->setInterval(1000);
     Timer2 = named<QTimer>(this, "Timer2");
+    wirePublishing();
 }
 
 // Meet 3 can only be chosen with meet 2, and meet 4 only with meet 3; unchecking a box unchecks
@@ -353,9 +367,10 @@ void MainWindow::loadSessions()
         return;
     const auto sessions = m_database->records(QStringLiteral("select Session from Sessions where MeetID = ? order by Session"),
                                               {dblcboMeets->currentData().toInt()});
-    chkcboSession->clear();
+    QStringList rows;
     for (const QSqlRecord &session : sessions)
-        chkcboSession->addItem(session.value(0).toString());
+        rows << session.value(0).toString();
+    chkcboSession->refreshItems(rows, true);
 }
 
 void MainWindow::applySettings(const data::ProgramSettings &s)
@@ -427,6 +442,198 @@ void MainWindow::appException(const std::exception &error)
                       + u'\r' + QStringLiteral("The connection to the server has been lost.") + QStringLiteral("\r\r")
                       + QStringLiteral("Castellink will now be restarted."));
     m_restart();
+}
+
+} // namespace castellink::app
+
+namespace castellink::app {
+
+void MainWindow::wirePublishing()
+{
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
+    connect(Timer2, &QTimer::timeout, this, [this] { Timer2Timer(); });
+    const std::pair<QPushButton *, triggers::TriggerType> buttons[] = {
+        {Button1, triggers::AthleteListWanted}, {Button2, triggers::StartListWanted},
+        {Button5, triggers::ResultsWithMessages}, {Button3, triggers::ResultsPagesOnly},
+        {Button4, triggers::RotationsWanted}, {Button6, triggers::TeamResultsWanted}};
+    for (const auto &[button, type] : buttons)
+        connect(button, &QPushButton::clicked, this, [this, type = type] { queueButton(type); });
+    connect(btnStart, &QPushButton::clicked, this, [this] { btnStartClick(); });
+    connect(btnCancelSend, &QPushButton::clicked, this, [this] { btnCancelSendClick(); });
+    connect(&m_deko, &delivery::DekoSender::progress, this, [this](const QString &text) {
+        lblUploading->setText(text);
+        lblUploading->repaint();
+    });
+    connect(&m_deko, &delivery::DekoSender::sendLoopChanged, btnCancelSend, &QPushButton::setEnabled);
+    connect(btnAddDeko, &QPushButton::clicked, this, [this] { btnAddDekoClick(); });
+    connect(btnDeleteDeko, &QPushButton::clicked, this, [this] { btnDeleteDekoClick(); });
+    connect(btnUp, &QPushButton::clicked, this, [this] { btnUpClick(); });
+    connect(btnDown, &QPushButton::clicked, this, [this] { btnDownClick(); });
+    connect(chklstDeko, &QListWidget::itemDoubleClicked, this, [this] { chklstDekoDblClick(); });
+}
+
+publish::PublishContext &MainWindow::context()
+{
+    if (!m_database)
+        throw Error(QStringLiteral("Castellink is not connected to a meet database."));
+    if (!m_context || m_contextDatabase != m_database.get()) {
+        m_context = std::make_unique<publish::PublishContext>(*m_database, m_deko);
+        m_contextDatabase = m_database.get();
+        m_context->onShowMessage = [this](const QStringList &lines) { Memo1->setPlainText(lines.join(u'\n')); };
+        // The upload step of a pass plugs in here (m_context->uploader).
+    }
+    syncOptions();
+    return *m_context;
+}
+
+void MainWindow::syncOptions()
+{
+    publish::PublishOptions &o = m_context->options();
+    o.meetId = dblcboMeets->currentData().toInt();
+    o.percent1 = EditPct1->value();
+    o.furtherMeets.clear();
+    const std::array<std::tuple<QCheckBox *, QComboBox *, QSpinBox *>, 3> further{
+        {{chkMeet2, dblcboMeet2, EditPct2}, {chkMeet3, dblcboMeet3, EditPct3}, {chkMeet4, dblcboMeet4, EditPct4}}};
+    for (const auto &[box, picker, percent] : further)
+        if (box->isChecked())
+            o.furtherMeets.push_back({picker->currentData().toInt(), percent->value()});
+    o.sessions = chkcboSession->choice().checkedItems();
+    o.currentSession = chkcboSession->choice().currentItem();
+    o.outputFolder = m_outputFolder;
+    o.suffix = EditSuffix->text();
+    const auto discipline = [](QCheckBox *on, QCheckBox *aa, QCheckBox *team, QCheckBox *ncaa, QCheckBox *noTeam) {
+        return publish::DisciplineChoice{on->isChecked(), aa->isChecked(), team->isChecked(), ncaa->isChecked(),
+                                         noTeam->isChecked()};
+    };
+    o.women = discipline(chkWomen, chkWAA, chkWTeam, chkWNCAA, chkWNoTeam);
+    o.men = discipline(chkMen, chkMAA, chkMTeam, chkMNCAA, chkMNoTeam);
+    o.useJson = chkUseJSON->isChecked();
+    o.includeExhibition = chkIncExhib->isChecked();
+    o.faCannotPlace = chkFACannot->isChecked();
+    o.twoAttempts = chk2Attempt->isChecked();
+    o.deko.enabled = chkEnableDeko->isChecked();
+    o.deko.uri = EditURI->text();
+    o.deko.lines.clear();
+    for (int i = 0; i < chklstDeko->count(); ++i)
+        o.deko.lines.push_back({chklstDeko->item(i)->text(), chklstDeko->item(i)->checkState() == Qt::Checked});
+    o.uploadEnabled = chkEnableFTP->isChecked();
+}
+
+void MainWindow::Timer1Timer()
+{
+    // No second pass may start while this one runs, however long it takes.
+    Timer1->stop();
+    guarded([this] {
+        struct Reenable {
+            QTimer *timer;
+            ~Reenable() { timer->start(); }
+        } reenable{Timer1};
+        triggers::runTriggerPass(context());
+    });
+}
+
+void MainWindow::Timer2Timer()
+{
+    guarded([this] { triggers::periodicTick(context()); });
+    Timer2->setInterval(triggers::periodicIntervalMs(EditResInt->text()));
+}
+
+void MainWindow::queueButton(triggers::TriggerType type)
+{
+    guarded([this, type] { triggers::queueTrigger(context(), type); });
+}
+
+void MainWindow::btnStartClick()
+{
+    guarded([this] {
+        context().refreshBonusTables();
+        const QString folder = EditSaveFolder->text().trimmed();
+        if (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+            m_showMessage(QMessageBox::Critical, QStringLiteral("Validation Error"), QStringLiteral("Save folder does not exist."));
+            EditSaveFolder->setFocus();
+            return;
+        }
+        if (folder.isEmpty())
+            m_outputFolder = QCoreApplication::applicationDirPath() + u'/';
+        else
+            m_outputFolder = folder.endsWith(u'/') || folder.endsWith(QDir::separator()) ? folder : folder + QDir::separator();
+        if (Timer1->isActive()) {
+            btnStart->setText(QStringLiteral("Start"));
+            Timer1->stop();
+            Timer2->stop();
+        } else {
+            btnStart->setText(QStringLiteral("Stop"));
+            Timer1->start();
+            Timer2->start();
+        }
+    });
+}
+
+void MainWindow::btnCancelSendClick()
+{
+    m_deko.cancel();
+}
+
+void MainWindow::setDekoLine(int row, const QString &text)
+{
+    QListWidgetItem *item = row < chklstDeko->count() ? chklstDeko->item(row) : new QListWidgetItem(chklstDeko);
+    item->setText(text);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Checked);
+}
+
+void MainWindow::btnAddDekoClick()
+{
+    QString address, port;
+    if (m_dekoDialog(address, port))
+        setDekoLine(chklstDeko->count(), delivery::dekoLineText(address, port));
+}
+
+void MainWindow::chklstDekoDblClick()
+{
+    const int row = chklstDeko->currentRow();
+    if (row < 0)
+        return;
+    const QString text = chklstDeko->item(row)->text();
+    QString address = delivery::dekoEndpoint(text).address;
+    const qsizetype at = text.indexOf(QStringLiteral(" - "));
+    QString port = at < 0 ? QString() : text.mid(at + 3, 99);
+    if (m_dekoDialog(address, port))
+        setDekoLine(row, delivery::dekoLineText(address, port));
+}
+
+void MainWindow::btnDeleteDekoClick()
+{
+    const int row = chklstDeko->currentRow();
+    if (row >= 0)
+        delete chklstDeko->takeItem(row);
+}
+
+void MainWindow::swapDekoLines(int row, int other)
+{
+    QListWidgetItem *a = chklstDeko->item(row);
+    QListWidgetItem *b = chklstDeko->item(other);
+    const QString text = a->text();
+    const Qt::CheckState check = a->checkState();
+    a->setText(b->text());
+    a->setCheckState(b->checkState());
+    b->setText(text);
+    b->setCheckState(check);
+    chklstDeko->setCurrentRow(other);
+}
+
+void MainWindow::btnUpClick()
+{
+    const int row = chklstDeko->currentRow();
+    if (row > 0)
+        swapDekoLines(row, row - 1);
+}
+
+void MainWindow::btnDownClick()
+{
+    const int row = chklstDeko->currentRow();
+    if (row >= 0 && row < chklstDeko->count() - 1)
+        swapDekoLines(row, row + 1);
 }
 
 } // namespace castellink::app

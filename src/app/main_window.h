@@ -1,6 +1,9 @@
 #pragma once
 
 #include "data/database.h"
+#include "delivery/deko.h"
+#include "publish/context.h"
+#include "triggers/trigger_pass.h"
 #include "data/program_settings.h"
 #include "data/secret_store.h"
 #include "data/server_registry.h"
@@ -25,6 +28,8 @@ class QTimer;
 
 namespace castellink::app {
 
+class BrvCheckedCombo;
+
 // The operator's window: binds its controls to the meet database and the settings. Work runs in
 // the core; this class only turns controls into calls and shows what comes back.
 class MainWindow : public QMainWindow {
@@ -46,6 +51,24 @@ public:
     using MessageHook = std::function<void(QMessageBox::Icon, const QString &title, const QString &text)>;
     void setMessageHook(MessageHook hook) { m_showMessage = std::move(hook); }
     void setRestartHook(std::function<void()> hook) { m_restart = std::move(hook); }
+    // The "Add/Edit IP" dialog goes through this: address and port in, OK or not out.
+    using DekoDialogHook = std::function<bool(QString &address, QString &port)>;
+    void setDekoDialogHook(DekoDialogHook hook) { m_dekoDialog = std::move(hook); }
+
+    // The publishing context, with the options as the controls show them now.
+    publish::PublishContext &context();
+    QString outputFolder() const { return m_outputFolder; }
+
+    // Event handlers, as the operator's documentation names them.
+    void Timer1Timer();
+    void Timer2Timer();
+    void btnStartClick();
+    void btnCancelSendClick();
+    void btnAddDekoClick();
+    void btnDeleteDekoClick();
+    void chklstDekoDblClick();
+    void btnUpClick();
+    void btnDownClick();
 
 private:
     void buildControls();
@@ -57,6 +80,12 @@ private:
     void writeSettingsBack();
     bool manageServers();
     bool connectToServer();
+
+    void wirePublishing();
+    void syncOptions();
+    void queueButton(triggers::TriggerType type);
+    void setDekoLine(int row, const QString &text);
+    void swapDekoLines(int row, int other);
 
     // Runs an entry point and hands any error to appException.
     template <typename Fn> void guarded(Fn &&fn);
@@ -72,6 +101,10 @@ private:
     bool m_started = false;
     bool m_openingTables = false;
     MessageHook m_showMessage;
+    DekoDialogHook m_dekoDialog;
+    delivery::DekoSender m_deko;
+    std::unique_ptr<publish::PublishContext> m_context;
+    const data::Database *m_contextDatabase = nullptr;
     std::function<void()> m_restart;
 
     // Controls, named as the operator's documentation names them.
@@ -80,7 +113,7 @@ private:
     QCheckBox *chkMeet2 = nullptr, *chkMeet3 = nullptr, *chkMeet4 = nullptr;
     QComboBox *dblcboMeet2 = nullptr, *dblcboMeet3 = nullptr, *dblcboMeet4 = nullptr;
     QSpinBox *EditPct2 = nullptr, *EditPct3 = nullptr, *EditPct4 = nullptr;
-    QComboBox *chkcboSession = nullptr;
+    BrvCheckedCombo *chkcboSession = nullptr;
     QCheckBox *chkUseJSON = nullptr, *chkIncExhib = nullptr, *chkFACannot = nullptr, *chk2Attempt = nullptr;
     QLineEdit *EditSaveFolder = nullptr, *EditSuffix = nullptr, *EditResInt = nullptr;
     QCheckBox *chkEnableDeko = nullptr;

@@ -1,4 +1,5 @@
 #include "cli/cli.h"
+#include "cli/commands.h"
 
 #include "data/sample_meet.h"
 #include "data/schema.h"
@@ -98,11 +99,24 @@ int check(const Context &context)
     return 0;
 }
 
+// A publishing command's view of the context.
+CommandIo commandIo(const Context &c)
+{
+    return CommandIo{c.arguments, c.out, c.err, [&c] {
+                         QString serverName;
+                         return openDatabase(c, serverName);
+                     }};
+}
+
 const std::map<QString, std::function<int(const Context &)>> &commands()
 {
     static const std::map<QString, std::function<int(const Context &)>> table{
         {QStringLiteral("sample-meet"), sampleMeet},
         {QStringLiteral("check"), check},
+        {QStringLiteral("trigger"), [](const Context &c) { return triggerCommand(commandIo(c)); }},
+        {QStringLiteral("pass"), [](const Context &c) { return passCommand(commandIo(c)); }},
+        {QStringLiteral("watch"), [](const Context &c) { return watchCommand(commandIo(c)); }},
+        {QStringLiteral("make"), [](const Context &c) { return makeCommand(commandIo(c)); }},
     };
     return table;
 }
@@ -119,7 +133,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
                       QStringLiteral("Meet database: sqlite:PATH, a file path, or postgresql://user@host:port/Kestrove."),
                       QStringLiteral("URL")});
     parser.addOption({QStringLiteral("server"), QStringLiteral("A registered server (default: the one in use)."), QStringLiteral("NAME")});
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("sample-meet | check"));
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("sample-meet | check | trigger | pass | watch | make"));
     // Options after the command belong to it.
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
 
@@ -136,7 +150,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         }
         const QStringList positional = parser.positionalArguments();
         if (positional.isEmpty())
-            throw Error(QStringLiteral("No command given. Commands: sample-meet, check."));
+            throw Error(QStringLiteral("No command given. Commands: sample-meet, check, trigger, pass, watch, make."));
         const auto command = commands().find(positional.first());
         if (command == commands().end())
             throw Error(QStringLiteral("Unknown command \"%1\".").arg(positional.first()));
