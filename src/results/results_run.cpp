@@ -1,0 +1,62 @@
+#include "results/results_run.h"
+
+#include <QSet>
+#include <QSqlQuery>
+
+namespace castellink::results {
+
+bool resultsWanted(const publish::PublishOptions &options, int eventId)
+{
+    const publish::DisciplineChoice &choice = options.discipline(eventId);
+    return choice.enabled && choice.results;
+}
+
+QStringList resultsLevels(const publish::PublishContext &context, int eventId)
+{
+    const auto rows = context.database().records(QStringLiteral("select distinct g1.level from gymnasts g1\n"
+                                                                "where g1.scratched = False\n"
+                                                                "and g1.meetid = %1\n"
+                                                                "and g1.events = %2\n"
+                                                                "and g1.session in (%3)\n"
+                                                                "order by g1.level")
+                                                     .arg(context.meetId())
+                                                     .arg(eventId)
+                                                     .arg(context.sessionsSql()));
+    QStringList levels;
+    for (const QSqlRecord &row : rows)
+        levels << row.value(0).toString();
+    return levels;
+}
+
+ResultsRun::ResultsRun(const publish::PublishContext &context)
+    : snapshot(context.database(), context.meetId())
+    , ages(context.database(), context.meetId())
+    , meet(context.meetSettings())
+    , host(scoring::HostSettings::load(context.database()))
+    , gyms(context.database())
+{
+}
+
+void keepPerformers(std::vector<scoring::TTieBreakRec> &rankList, const data::GymnastSnapshot &snapshot, int meetId,
+                    int event)
+{
+    QSet<int> performers;
+    QSqlQuery query = snapshot.database().exec(QStringLiteral("select Num from %1 where MeetID = ? and %2 is not null")
+                                                   .arg(data::GymnastSnapshot::tableName, scoring::eventColumn(event, u"S1")),
+                                               {meetId});
+    while (query.next())
+        performers.insert(query.value(0).toInt());
+    std::erase_if(rankList, [&performers](const scoring::TTieBreakRec &record) { return !performers.contains(record.Num); });
+}
+
+QString ageGroupOf(const ResultsRun &run, const QSqlRecord &gymnast)
+{
+    const int events = gymnast.value(QStringLiteral("Events")).toInt();
+    const QString level = gymnast.value(QStringLiteral("Level")).toString();
+    const QDate birthday = gymnast.value(QStringLiteral("Birthday")).toDate();
+    const int age = run.ages.ageOnAgeDate(events, level, birthday);
+    return run.ages.ageGroupName(age, events, run.meet.useAgeDiv, gymnast.value(QStringLiteral("Session")).toString(),
+                                 level, birthday);
+}
+
+} // namespace castellink::results
