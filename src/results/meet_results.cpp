@@ -10,6 +10,7 @@
 #include "text/number_format.h"
 #include "web/html_page.h"
 
+#include <QDir>
 #include <algorithm>
 
 namespace castellink::results {
@@ -171,6 +172,8 @@ void levelResults(publish::PublishContext &context, const ResultsRun &run, const
 
     page.htmlPageEnd(true);
     page.save(pagePath);
+    if (context.onReport)
+        context.onReport(QStringLiteral("wrote %1").arg(QDir::toNativeSeparators(pagePath)));
     message.xmlEndElement(u"AthleteResults", 3);
     message.endMessage(u"MeetResultsMsg");
     context.saveMessage(context.documentPath(namePart, QStringLiteral(".xml")));
