@@ -22,7 +22,10 @@ QString sqliteType(QMetaType type)
     case QMetaType::QDateTime:
         return QStringLiteral("timestamp");
     default:
-        return QStringLiteral("varchar");
+        // The SQLite driver reports "double precision" and other declared types it does not know
+        // as text. A text column would turn those numbers into strings (sorted as text, read back
+        // slowly); without a declared type each value keeps the kind the source gave it.
+        return QString();
     }
 }
 
@@ -43,7 +46,8 @@ void copyRows(const Database &source, const QString &selectSql, const QVariantLi
     QStringList columns;
     QStringList placeholders;
     for (int i = 0; i < shape.count(); ++i) {
-        columns << quotedName(shape.fieldName(i)) + u' ' + sqliteType(shape.field(i).metaType());
+        const QString type = sqliteType(shape.field(i).metaType());
+        columns << (type.isEmpty() ? quotedName(shape.fieldName(i)) : quotedName(shape.fieldName(i)) + u' ' + type);
         placeholders << QStringLiteral("?");
     }
     QStringList key;

@@ -87,8 +87,21 @@ QString TEventTieBreak::rankSql(const RankEventRequest &r) const
 {
     const bool allAround = r.kind == u'A';
     const QString n = QString::number(r.event);
+    // Only the columns the ranking reads: a row of the copy holds some 160 of them, and carrying
+    // them all through the sort and into the reader costs most of the ranking's time.
+    QStringList columns{QStringLiteral("Num"), QStringLiteral("AA")};
+    if (allAround) {
+        columns << QStringLiteral("E7AAFinal");
+        for (int k = 1; k <= 6; ++k)
+            columns << eventColumn(k, u"Final") << eventColumn(k, u"Start") << eventColumn(k, u"BScore");
+    } else {
+        for (const char16_t *suffix : {u"Final", u"Start", u"BScore", u"Adj"})
+            columns << eventColumn(r.event, suffix);
+        for (const char16_t *suffix : {u"Start", u"BScore", u"Adj"})
+            columns << eventColumn(7, suffix);
+    }
     QStringList sql;
-    sql << QStringLiteral("select * from ") + m_tableName;
+    sql << QStringLiteral("select ") + columns.join(QStringLiteral(", ")) + QStringLiteral(" from ") + m_tableName;
     sql << QStringLiteral("where meetid = ") + QString::number(r.meet);
     sql << QStringLiteral("and events = ") + QString::number(r.discipline);
     sql << QStringLiteral("and scratched = FALSE");

@@ -1,9 +1,9 @@
 #include "text/number_format.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <string>
 
 namespace castellink::text {
 
@@ -21,21 +21,72 @@ Picture parsePicture(QStringView format)
     const QStringView integerPart = point < 0 ? format : format.left(point);
     picture.integerDigits = int(integerPart.count(u'0'));
     picture.decimals = point < 0 ? 0 : int(format.size() - point - 1);
+    // The pictures in use are short; longer ones are held to what the buffers take.
+    picture.integerDigits = std::min(picture.integerDigits, 20);
+    picture.decimals = std::min(picture.decimals, 20);
     return picture;
 }
 
-// Adds one unit in the last place of a string of decimal digits; returns true on a carry out.
-bool incrementDigits(std::string &digits)
+// Writes the formatted text into `out` (at least 400 characters) and returns its length.
+// Non-finite values are the caller's.
+size_t formatAscii(double value, const Picture &picture, char *out)
 {
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-        if (*it == '9') {
-            *it = '0';
-        } else {
-            ++*it;
-            return false;
+    // The shortest text that reads back as the same double, in plain positional form.
+    char shortest[400];
+    const auto written = std::to_chars(shortest, shortest + sizeof shortest, std::fabs(value), std::chars_format::fixed);
+    const char *end = written.ptr;
+    const char *point = std::find(static_cast<const char *>(shortest), end, '.');
+    const char *fraction = point == end ? end : point + 1;
+    const size_t fractionLength = size_t(end - fraction);
+    const size_t decimals = size_t(picture.decimals);
+
+    // The kept digits, integer and decimals run together, with room for a carry in front.
+    char digits[400];
+    size_t count = 1;
+    digits[0] = '0';
+    for (const char *c = shortest; c != point; ++c)
+        digits[count++] = *c;
+    for (size_t i = 0; i < decimals; ++i)
+        digits[count++] = i < fractionLength ? fraction[i] : '0';
+    if (fractionLength > decimals && fraction[decimals] >= '5') {
+        size_t i = count;
+        while (i-- > 0) {
+            if (digits[i] == '9') {
+                digits[i] = '0';
+            } else {
+                ++digits[i];
+                break;
+            }
         }
     }
-    return true;
+    const size_t integerEnd = count - decimals;
+    size_t first = 0;
+    while (first < integerEnd && digits[first] == '0')
+        ++first;
+    bool zero = true;
+    for (size_t i = first; i < count && zero; ++i)
+        zero = digits[i] == '0';
+
+    size_t length = 0;
+    if (value < 0 && !zero)
+        out[length++] = '-';
+    for (size_t pad = integerEnd - first; pad < size_t(picture.integerDigits); ++pad)
+        out[length++] = '0';
+    for (size_t i = first; i < integerEnd; ++i)
+        out[length++] = digits[i];
+    if (decimals > 0) {
+        out[length++] = '.';
+        for (size_t i = integerEnd; i < count; ++i)
+            out[length++] = digits[i];
+    }
+    return length;
+}
+
+double readBack(const char *text, size_t length)
+{
+    double value = 0;
+    std::from_chars(text, text + length, value);
+    return value;
 }
 
 } // namespace
@@ -46,49 +97,26 @@ QString formatNumber(double value, QStringView format)
         return QStringLiteral("NAN");
     if (std::isinf(value))
         return value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-
-    const Picture picture = parsePicture(format);
-
-    // The shortest text that reads back as the same double, in plain positional form.
-    char buffer[512];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::fixed);
-    const std::string shortest(buffer, result.ptr);
-    const auto point = shortest.find('.');
-    std::string integerDigits = shortest.substr(0, point);
-    std::string fraction = point == std::string::npos ? std::string() : shortest.substr(point + 1);
-
-    const auto decimals = size_t(picture.decimals);
-    const bool roundUp = fraction.size() > decimals && fraction[decimals] >= '5';
-    fraction.resize(decimals, '0');
-    std::string digits = integerDigits + fraction;
-    if (roundUp && incrementDigits(digits))
-        digits.insert(digits.begin(), '1');
-    integerDigits = digits.substr(0, digits.size() - decimals);
-    fraction = digits.substr(digits.size() - decimals);
-
-    const auto firstSignificant = integerDigits.find_first_not_of('0');
-    integerDigits = firstSignificant == std::string::npos ? std::string() : integerDigits.substr(firstSignificant);
-    if (integerDigits.size() < size_t(picture.integerDigits))
-        integerDigits.insert(0, size_t(picture.integerDigits) - integerDigits.size(), '0');
-
-    const bool zero = digits.find_first_not_of('0') == std::string::npos;
-    QString text;
-    if (value < 0 && !zero)
-        text += u'-';
-    text += QString::fromLatin1(integerDigits);
-    if (decimals > 0)
-        text += u'.' + QString::fromLatin1(fraction);
-    return text;
+    char text[420];
+    const size_t length = formatAscii(value, parsePicture(format), text);
+    return QString::fromLatin1(text, qsizetype(length));
 }
 
 double roundedAsText(double value, QStringView format)
 {
-    return formatNumber(value, format).toDouble();
+    if (!std::isfinite(value))
+        return value;
+    char text[420];
+    return readBack(text, formatAscii(value, parsePicture(format), text));
 }
 
 double cutAsText(double value, QStringView format, qsizetype length)
 {
-    return formatNumber(value, format).left(length).toDouble();
+    if (!std::isfinite(value))
+        return value;
+    char text[420];
+    const size_t full = formatAscii(value, parsePicture(format), text);
+    return readBack(text, std::min(full, size_t(std::max<qsizetype>(length, 0))));
 }
 
 double averageCut(double value)

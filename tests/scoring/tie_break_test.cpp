@@ -230,28 +230,39 @@ TEST(RankEvent, Selection)
     EXPECT_TRUE(nums(r).empty());
 }
 
+// The statement past its column list, which holds only what the ranking reads.
+std::string afterColumns(const QString &sql, const QString &firstColumns)
+{
+    EXPECT_TRUE(sql.startsWith(QStringLiteral("select ") + firstColumns)) << sql.toStdString();
+    const qsizetype from = sql.indexOf(QStringLiteral(" from "));
+    return sql.mid(from).toStdString();
+}
+
 TEST(RankEvent, StatementText)
 {
     TEventTieBreak tieBreak;
     RankEventRequest r = eventRequest(3, false);
     r.sessions = QStringLiteral("'1','3'");
     r.entrantsOnly = true;
-    EXPECT_EQ(tieBreak.rankSql(r), QStringLiteral("select * from XMLGymnasts\nwhere meetid = 1\nand events = 1\n"
-                                                  "and scratched = FALSE\nand Session in ('1','3')\n"
-                                                  "and ((E3Flag = TRUE) or (AAFlag = TRUE) or (E3Order is not null))\n"
-                                                  "order by\nE3Final DESC, AA DESC"));
+    EXPECT_EQ(afterColumns(tieBreak.rankSql(r), QStringLiteral("Num, AA, E3Final, E3Start, E3BScore, E3Adj, E7Start")),
+              " from XMLGymnasts\nwhere meetid = 1\nand events = 1\n"
+              "and scratched = FALSE\nand Session in ('1','3')\n"
+              "and ((E3Flag = TRUE) or (AAFlag = TRUE) or (E3Order is not null))\n"
+              "order by\nE3Final DESC, AA DESC");
     RankEventRequest aa = allAroundRequest(true);
     aa.levels = QStringLiteral("'4'");
     aa.twoAttemptsOnly = true;   // only for the two-score event
-    EXPECT_EQ(tieBreak.rankSql(aa), QStringLiteral("select * from XMLGymnasts\nwhere meetid = 1\nand events = 1\n"
-                                                   "and scratched = FALSE\nand Level in ('4')\norder by\nAA DESC"));
+    EXPECT_EQ(afterColumns(tieBreak.rankSql(aa), QStringLiteral("Num, AA, E7AAFinal, E1Final, E1Start, E1BScore, E2Final")),
+              " from XMLGymnasts\nwhere meetid = 1\nand events = 1\n"
+              "and scratched = FALSE\nand Level in ('4')\norder by\nAA DESC");
     RankEventRequest vault = eventRequest(1, true);
     vault.twoAttemptsOnly = true;
     vault.entrantsOnly = true;
     vault.includeExhibition = false;
-    EXPECT_EQ(tieBreak.rankSql(vault), QStringLiteral("select * from XMLGymnasts\nwhere meetid = 1\nand events = 1\n"
-                                                      "and scratched = FALSE\nand E7S1 is not null\n"
-                                                      "and ((E1Flag = TRUE) or (AAFlag = TRUE))\norder by\nE1Final DESC"));
+    EXPECT_EQ(afterColumns(tieBreak.rankSql(vault), QStringLiteral("Num, AA, E1Final")),
+              " from XMLGymnasts\nwhere meetid = 1\nand events = 1\n"
+              "and scratched = FALSE\nand E7S1 is not null\n"
+              "and ((E1Flag = TRUE) or (AAFlag = TRUE))\norder by\nE1Final DESC");
 }
 
 TEST(TieBreakHelpers, NextListItem)

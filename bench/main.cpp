@@ -1,0 +1,16 @@
+#include "bench_meets.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    castellink::bench::releaseBenchMeets();
+    benchmark::Shutdown();
+    return 0;
+}
