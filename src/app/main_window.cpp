@@ -3,6 +3,7 @@
 #include "app/brv_checked_combo.h"
 #include "app/connection_prompter.h"
 #include "app/deko_dialog.h"
+#include "delivery/uploader.h"
 #include "app/registered_servers_dialog.h"
 
 #include <QCheckBox>
@@ -481,7 +482,21 @@ publish::PublishContext &MainWindow::context()
         m_context = std::make_unique<publish::PublishContext>(*m_database, m_deko);
         m_contextDatabase = m_database.get();
         m_context->onShowMessage = [this](const QStringList &lines) { Memo1->setPlainText(lines.join(u'\n')); };
-        // The upload step of a pass plugs in here (m_context->uploader).
+        m_context->uploader = [this](const QStringList &files) {
+            delivery::UploadSettings settings;
+            settings.protocol = rdoSFTP->isChecked() ? delivery::UploadProtocol::Sftp
+                                : rdoFTP->isChecked() ? delivery::UploadProtocol::Ftp
+                                                      : delivery::UploadProtocol::None;
+            settings.host = EditHost->text();
+            settings.user = EditUser->text();
+            settings.password = EditPass->text();
+            settings.folder = EditFolder->text();
+            settings.passive = chkPassive->isChecked();
+            delivery::uploadFiles(files, settings, [this](const QString &text) {
+                lblFTPStatus->setText(text);
+                lblFTPStatus->repaint();
+            });
+        };
     }
     syncOptions();
     return *m_context;

@@ -1,12 +1,16 @@
 #include "cli/cli.h"
 #include "cli/commands.h"
 
+#include "cli/upload_command.h"
+
 #include "data/sample_meet.h"
 #include "data/schema.h"
 #include "data/server_connection.h"
 #include "data/settings_store.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
+#include <algorithm>
 #include <functional>
 #include <map>
 
@@ -99,6 +103,44 @@ int check(const Context &context)
     return 0;
 }
 
+// Registers (or updates) a server in the list shared with the scoring product.
+int registerServer(const Context &context)
+{
+    QCommandLineParser sub;
+    sub.addPositionalArgument(QStringLiteral("name"), QStringLiteral("Server name."));
+    sub.addPositionalArgument(QStringLiteral("host"), QStringLiteral("Host name[:port] or the path of a meet file."));
+    sub.addOption({QStringLiteral("ip"), QStringLiteral("IP address tried before the host."), QStringLiteral("IP")});
+    sub.addOption({QStringLiteral("location"), QStringLiteral("LAN / WAN, Local PC or Remote."), QStringLiteral("TEXT"),
+                   QStringLiteral("Local PC")});
+    sub.addOption({QStringLiteral("use"), QStringLiteral("Make it the server in use.")});
+    if (!sub.parse(QStringList{QStringLiteral("register")} + context.arguments))
+        throw Error(sub.errorText());
+    if (sub.positionalArguments().size() != 2)
+        throw Error(QStringLiteral("register needs a name and a host, for example: register \"Sample Meet\" /tmp/meet.sqlite"));
+    const QString name = sub.positionalArguments().at(0).trimmed();
+    QString host = sub.positionalArguments().at(1).trimmed();
+    if (name.isEmpty())
+        throw Error(QStringLiteral("You must enter a name for this server."));
+    if (data::DatabaseTarget::looksLikeFile(host) && !host.startsWith(u"sqlite:"))
+        host = QFileInfo(host).absoluteFilePath();
+    data::SettingsStore product = data::SettingsStore::product();
+    data::ServerRegistry registry(product);
+    QList<data::RegisteredServer> servers = registry.servers();
+    const data::RegisteredServer entry{name, sub.value(QStringLiteral("ip")).trimmed(), host, sub.value(QStringLiteral("location"))};
+    const auto same = std::find_if(servers.begin(), servers.end(), [&name](const data::RegisteredServer &s) {
+        return s.name.compare(name, Qt::CaseInsensitive) == 0;
+    });
+    if (same != servers.end())
+        *same = entry;
+    else
+        servers.append(entry);
+    registry.setServers(servers);
+    if (sub.isSet(QStringLiteral("use")))
+        registry.setCurrentServerName(name);
+    context.out << "registered \"" << name << "\" at " << host << (sub.isSet(QStringLiteral("use")) ? " (in use)" : "") << Qt::endl;
+    return 0;
+}
+
 // A publishing command's view of the context.
 CommandIo commandIo(const Context &c)
 {
@@ -113,6 +155,8 @@ const std::map<QString, std::function<int(const Context &)>> &commands()
     static const std::map<QString, std::function<int(const Context &)>> table{
         {QStringLiteral("sample-meet"), sampleMeet},
         {QStringLiteral("check"), check},
+        {QStringLiteral("register"), registerServer},
+        {QStringLiteral("upload"), [](const Context &c) { return uploadCommand(c.arguments, c.out, c.err); }},
         {QStringLiteral("trigger"), [](const Context &c) { return triggerCommand(commandIo(c)); }},
         {QStringLiteral("pass"), [](const Context &c) { return passCommand(commandIo(c)); }},
         {QStringLiteral("watch"), [](const Context &c) { return watchCommand(commandIo(c)); }},
@@ -133,7 +177,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
                       QStringLiteral("Meet database: sqlite:PATH, a file path, or postgresql://user@host:port/Kestrove."),
                       QStringLiteral("URL")});
     parser.addOption({QStringLiteral("server"), QStringLiteral("A registered server (default: the one in use)."), QStringLiteral("NAME")});
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("sample-meet | check | trigger | pass | watch | make"));
+    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("sample-meet | check | register | upload | trigger | pass | watch | make"));
     // Options after the command belong to it.
     parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsPositionalArguments);
 
@@ -150,7 +194,7 @@ int run(const QStringList &arguments, QTextStream &out, QTextStream &err)
         }
         const QStringList positional = parser.positionalArguments();
         if (positional.isEmpty())
-            throw Error(QStringLiteral("No command given. Commands: sample-meet, check, trigger, pass, watch, make."));
+            throw Error(QStringLiteral("No command given. Commands: sample-meet, check, register, upload, trigger, pass, watch, make."));
         const auto command = commands().find(positional.first());
         if (command == commands().end())
             throw Error(QStringLiteral("Unknown command \"%1\".").arg(positional.first()));

@@ -1,10 +1,12 @@
 #include "cli/commands.h"
 #include "cli/publish_options.h"
+#include "cli/upload_command.h"
 
 #include "broadcast/lists.h"
 #include "data/program_settings.h"
 #include "data/settings_store.h"
 #include "delivery/deko.h"
+#include "delivery/uploader.h"
 #include "results/division_results.h"
 #include "results/meet_results.h"
 #include "triggers/trigger_pass.h"
@@ -33,6 +35,7 @@ void parse(QCommandLineParser &parser, const CommandIo &io, const QString &comma
 {
     parser.setApplicationDescription(description);
     addPublishOptions(parser);
+    addUploadOptions(parser);
     parser.addOptions(extra);
     if (!positional.isEmpty())
         parser.addPositionalArgument(positional, description);
@@ -47,6 +50,15 @@ void open(Session &session, const CommandIo &io, const QCommandLineParser &parse
     session.context->options() = publishOptions(parser, *session.database);
     QTextStream &out = io.out;
     session.context->onReport = [&out](const QString &line) { out << line << Qt::endl; };
+    // Like "Enable FTP": the files a pass writes are uploaded only when asked for.
+    if (uploadRequested(parser)) {
+        session.context->options().uploadEnabled = true;
+        const delivery::UploadSettings settings = uploadSettingsFromOptions(parser);
+        session.context->uploader = [settings, &out](const QStringList &files) {
+            const delivery::UploadReport report = delivery::uploadFiles(files, settings);
+            out << "uploaded " << report.files << " file(s) by " << delivery::protocolName(settings.protocol) << Qt::endl;
+        };
+    }
 }
 
 int number(const QCommandLineParser &parser, const QString &name)

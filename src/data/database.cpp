@@ -90,11 +90,15 @@ QSqlDatabase Database::handle() const
 
 void Database::fail(const QSqlQuery &query) const
 {
-    // Qt's PostgreSQL driver reports a dropped server as a failed statement after which the
-    // connection is no longer open.
+    // Qt's PostgreSQL driver reports a dropped server as a failed statement: after a clean
+    // shutdown with the server's code (57P01 and kin, or a connection exception 08xxx), otherwise
+    // with the connection no longer open.
+    const QSqlError error = query.lastError();
+    const QString code = error.nativeErrorCode();
     const bool lost = engine() == Engine::PostgreSql
-        && (!handle().isOpen() || query.lastError().type() == QSqlError::ConnectionError);
-    throw DatabaseError(describe(query.lastError()), lost);
+        && (!handle().isOpen() || error.type() == QSqlError::ConnectionError || code.startsWith(u"57P")
+            || code.startsWith(u"08"));
+    throw DatabaseError(describe(error), lost);
 }
 
 QSqlQuery Database::exec(const QString &sql, const QVariantList &bound) const

@@ -5,7 +5,10 @@
 
 #include <QDir>
 #include <QSettings>
+#include <QTcpSocket>
 #include <QTemporaryDir>
+#include <QUrl>
+#include <QUrlQuery>
 
 namespace castellink::test {
 
@@ -24,6 +27,10 @@ void isolateUserSettings()
     const QString config = sandbox().path() + QStringLiteral("/config");
     QDir().mkpath(config);
     qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
+    // Data files too (the SFTP known-hosts file, for one).
+    const QString data = sandbox().path() + QStringLiteral("/data");
+    QDir().mkpath(data);
+    qputenv("XDG_DATA_HOME", data.toLocal8Bit());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config);
 }
@@ -55,6 +62,26 @@ std::optional<data::DatabaseTarget> postgresServer()
         return std::nullopt;
     }
     return target;
+}
+
+std::optional<UploadServer> uploadServer(const char *variable)
+{
+    const QUrl url(qEnvironmentVariable(variable));
+    if (!url.isValid() || url.port() <= 0)
+        return std::nullopt;
+    QTcpSocket probe;
+    probe.connectToHost(url.host(), static_cast<quint16>(url.port()));
+    if (!probe.waitForConnected(2000))
+        return std::nullopt;
+    probe.abort();
+    const QUrlQuery query(url);
+    UploadServer server;
+    server.host = url.host() + u':' + QString::number(url.port());
+    server.user = url.userName(QUrl::FullyDecoded);
+    server.password = url.password(QUrl::FullyDecoded);
+    server.root = query.queryItemValue(QStringLiteral("root"), QUrl::FullyDecoded);
+    server.hostKeyFile = query.queryItemValue(QStringLiteral("hostkey"), QUrl::FullyDecoded);
+    return server;
 }
 
 QString temporaryFolder()
