@@ -36,10 +36,11 @@ void levelDivisionResults(publish::PublishContext &context, const ResultsRun &ru
     scoring::TEventTieBreak allAround;
     allAround.RankEvent(run.snapshot.database(), request);
 
+    const QHash<int, QSqlRecord> gymnasts = levelRows(run.snapshot, meetId, discipline.eventId, level);
     const auto &ranked = allAround.rankList();
     for (size_t i = 0; i < ranked.size(); ++i) {
-        const std::optional<QSqlRecord> found = run.snapshot.find(meetId, ranked[i].Num);
-        if (!found)
+        const auto found = gymnasts.constFind(ranked[i].Num);
+        if (found == gymnasts.constEnd())
             continue;
         const QSqlRecord &gymnast = *found;
         const ScoreRules scoreRules{run.meet, run.host, discipline,

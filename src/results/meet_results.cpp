@@ -128,11 +128,12 @@ void levelResults(publish::PublishContext &context, const ResultsRun &run, const
     page.htmlResultsHeaderRow();
 
     scoring::PlaceCounter allAroundPlaces(placeRules);
+    const QHash<int, QSqlRecord> gymnasts = levelRows(run.snapshot, meetId, discipline.eventId, level);
     const auto &ranked = allAround.rankList();
     for (size_t i = 0; i < ranked.size(); ++i) {
         const scoring::TTieBreakRec &record = ranked[i];
-        const std::optional<QSqlRecord> found = run.snapshot.find(meetId, record.Num);
-        if (!found)
+        const auto found = gymnasts.constFind(record.Num);
+        if (found == gymnasts.constEnd())
             continue;
         const QSqlRecord &gymnast = *found;
         const QString firstName = gymnast.value(QStringLiteral("First_Name")).toString();

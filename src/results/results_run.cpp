@@ -37,6 +37,19 @@ ResultsRun::ResultsRun(const publish::PublishContext &context)
 {
 }
 
+QHash<int, QSqlRecord> levelRows(const data::GymnastSnapshot &snapshot, int meetId, int eventId, const QString &level)
+{
+    QHash<int, QSqlRecord> rows;
+    QSqlQuery query = snapshot.database().exec(
+        QStringLiteral("select * from %1 where MeetID = ? and Events = ? and Level = ?").arg(data::GymnastSnapshot::tableName),
+        {meetId, eventId, level});
+    while (query.next()) {
+        const QSqlRecord row = query.record();
+        rows.insert(row.value(QStringLiteral("Num")).toInt(), row);
+    }
+    return rows;
+}
+
 void keepPerformers(std::vector<scoring::TTieBreakRec> &rankList, const data::GymnastSnapshot &snapshot, int meetId,
                     int event)
 {

@@ -6,6 +6,7 @@
 #include "scoring/meet_settings.h"
 #include "scoring/tie_break.h"
 
+#include <QHash>
 #include <QSqlRecord>
 #include <QStringList>
 #include <array>
@@ -44,6 +45,10 @@ struct ResultsRun {
     scoring::HostSettings host;
     data::GymsCopy gyms;
 };
+
+// The rows of one discipline and level of the gymnast copy by competitor number, read in one
+// statement rather than one lookup per ranked gymnast.
+QHash<int, QSqlRecord> levelRows(const data::GymnastSnapshot &snapshot, int meetId, int eventId, const QString &level);
 
 // Keeps in an event's ranked list only the gymnasts who performed the event (a first judge's mark),
 // so that a gymnast who did not gets no place on it.
