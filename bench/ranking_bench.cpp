@@ -68,6 +68,10 @@ void eventArguments(benchmark::internal::Benchmark *b)
             if (event != 0)
                 b->Args({gymnasts, 2, event});
     }
+    // a discipline near 5,000: the women of an 8,000-gymnast snapshot
+    for (int event = -1; event <= 4; ++event)
+        if (event != 0)
+            b->Args({8000, 1, event});
 }
 
 void teamArguments(benchmark::internal::Benchmark *b)
@@ -75,12 +79,13 @@ void teamArguments(benchmark::internal::Benchmark *b)
     for (int gymnasts : {1000, 5000})
         for (int discipline : {1, 2})
             b->Args({gymnasts, discipline});
+    b->Args({8000, 1});
 }
 
 // Growth: the women's all-around and team rankings across sizes, fitted to n log n.
 void growthArguments(benchmark::internal::Benchmark *b)
 {
-    for (int gymnasts : {1000, 2000, 5000, 8334})   // 8,334 in the snapshot: 5,000 women
+    for (int gymnasts : {1000, 2000, 4000, 8000})   // 8,000 in the snapshot: 4,800 women
         b->Args({gymnasts, 1, -1});
 }
 

@@ -6,7 +6,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
-#include <numeric>
 
 namespace castellink::scoring {
 
@@ -20,7 +19,7 @@ double round3(double value)
 // Reads columns of the current row by position, resolved once per statement; a null reads as 0.
 class RowReader {
 public:
-    RowReader(const QSqlQuery &query) : m_query(query), m_record(query.record()) {}
+    explicit RowReader(const QSqlQuery &query) : m_query(query), m_record(query.record()) {}
     int column(const QString &name) const { return m_record.indexOf(name); }
     double number(int column) const { return column < 0 ? 0 : m_query.value(column).toDouble(); }
     int integer(int column) const { return column < 0 ? 0 : m_query.value(column).toInt(); }

@@ -4,6 +4,8 @@
 #include "support/test_environment.h"
 
 #include <QDir>
+#include <csignal>
+#include <sys/resource.h>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -124,6 +126,33 @@ TEST(Document, FailedWriteKeepsTheOldFile)
     EXPECT_THROW(writeDocument(path, {QStringLiteral("new")}), FileError);
     QFile::setPermissions(folder, writable);
     EXPECT_EQ(readAll(path), QByteArray("old\r\n"));
+}
+
+TEST(Document, WriteCutShortKeepsTheOldFile)
+{
+    // A file-size limit makes the write fail part way, for any user.
+    const QString path = castellink::test::temporaryFolder() + QStringLiteral("/results.xml");
+    writeDocument(path, {QStringLiteral("old")});
+    const QStringList big(2000, QStringLiteral("<Athlete CompNum=\"101\" />"));
+
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &small);
+    bool threw = false;
+    try {
+        writeDocument(path, big);
+    } catch (const FileError &) {
+        threw = true;
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_TRUE(threw);
+    EXPECT_EQ(readAll(path), QByteArray("old\r\n"));
+    EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files), QStringList{QStringLiteral("results.xml")});
 }
 
 TEST(Document, HtmlEscaping)
