@@ -24,7 +24,7 @@ namespace castellink::cli {
 namespace {
 
 // The context a command works with, built from the options as the window builds it from controls.
-struct Session {
+struct Publishing {
     std::unique_ptr<data::Database> database;
     delivery::DekoSender deko;
     std::unique_ptr<publish::PublishContext> context;
@@ -43,7 +43,7 @@ void parse(QCommandLineParser &parser, const CommandIo &io, const QString &comma
         throw Error(parser.errorText());
 }
 
-void open(Session &session, const CommandIo &io, const QCommandLineParser &parser)
+void open(Publishing &session, const CommandIo &io, const QCommandLineParser &parser)
 {
     session.database = io.openDatabase();
     session.context = std::make_unique<publish::PublishContext>(*session.database, session.deko);
@@ -95,7 +95,7 @@ int triggerCommand(const CommandIo &io)
     const int type = parser.positionalArguments().first().toInt(&ok);
     if (!ok)
         throw Error(QStringLiteral("trigger TYPE is a whole number"));
-    Session session;
+    Publishing session;
     open(session, io, parser);
     const int meetId = session.context->meetId();
     data::TriggerStore(*session.database)
@@ -109,7 +109,7 @@ int passCommand(const CommandIo &io)
 {
     QCommandLineParser parser;
     parse(parser, io, QStringLiteral("pass"), QStringLiteral("Runs one trigger pass."), {});
-    Session session;
+    Publishing session;
     open(session, io, parser);
     const triggers::PassOutcome outcome = triggers::runTriggerPass(*session.context);
     io.out << "pass: " << outcome.rowsTaken << " trigger(s)" << Qt::endl;
@@ -122,7 +122,7 @@ int watchCommand(const CommandIo &io)
     parse(parser, io, QStringLiteral("watch"), QStringLiteral("Runs the trigger loop until SIGINT/SIGTERM or N passes."),
               {{QStringLiteral("passes"), QStringLiteral("Stop after N passes."), QStringLiteral("N")}});
     const int passes = number(parser, QStringLiteral("passes"));
-    Session session;
+    Publishing session;
     open(session, io, parser);
     publish::PublishContext &context = *session.context;
 
@@ -204,7 +204,7 @@ int makeCommand(const CommandIo &io)
                             QStringLiteral("html-results"), QStringLiteral("division-results")};
     if (what.size() != 1 || !known.contains(what.first()))
         throw Error(QStringLiteral("make takes one of: ") + known.join(QStringLiteral(", ")));
-    Session session;
+    Publishing session;
     open(session, io, parser);
     publish::PublishContext &context = *session.context;
     const QString &document = what.first();

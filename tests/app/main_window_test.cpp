@@ -1,6 +1,7 @@
 #include "app/brv_checked_combo.h"
 #include "app/main_window.h"
 #include "data/triggers.h"
+#include "support/http_receiver.h"
 #include "data/sample_meet.h"
 #include "support/test_environment.h"
 
@@ -9,6 +10,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -217,4 +219,40 @@ TEST_F(MainWindowTest, TheResultsTickQueuesResultsAndTeamAndRereadsTheInterval)
     child<QLineEdit>(window, "EditResInt")->setText(QStringLiteral("often"));
     window.Timer2Timer();
     EXPECT_EQ(child<QTimer>(window, "Timer2")->interval(), 30000);
+}
+
+TEST_F(MainWindowTest, CancelSendEndsTheWaitForASilentUnitAndTheNextUnitStillGetsTheMessage)
+{
+    app::MainWindow window;
+    ASSERT_TRUE(window.startUp());
+    test::HttpReceiver silent(test::HttpReceiver::Mode::Silent);
+    test::HttpReceiver next;
+    child<QCheckBox>(window, "chkEnableDeko")->setChecked(true);
+    auto *list = child<QListWidget>(window, "chklstDeko");
+    for (const quint16 port : {silent.port(), next.port()}) {
+        auto *item = new QListWidgetItem(QStringLiteral("127.0.0.1 - %1").arg(port), list);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Checked);
+    }
+    const int meet = child<QComboBox>(window, "dblcboMeets")->currentData().toInt();
+    const int comp = window.database()->records(QStringLiteral("select min(Num) from Gymnasts where MeetID = ?"), {meet})
+                         .front().value(0).toInt();
+    data::TriggerStore(*window.database()).insert(meet, 1, comp, 1, 1);
+    auto *cancel = child<QPushButton>(window, "btnCancelSend");
+    EXPECT_FALSE(cancel->isEnabled());
+    bool enabledDuringSend = false;
+    QTimer::singleShot(300, &window, [&] {
+        enabledDuringSend = cancel->isEnabled();
+        child<QPushButton>(window, "Button4")->click();  // a click during the wait only queues a row
+        cancel->click();
+    });
+
+    window.Timer1Timer();
+
+    EXPECT_TRUE(enabledDuringSend);
+    EXPECT_FALSE(cancel->isEnabled());
+    ASSERT_EQ(next.requests().size(), 1);
+    EXPECT_TRUE(next.requests().first().body.contains("<CurrentAthleteMsg"));
+    EXPECT_EQ(child<QLabel>(window, "lblUploading")->text(), QStringLiteral("Connection Closed..."));
+    ASSERT_EQ(data::TriggerStore(*window.database()).pending().size(), 1u);  // the Rotations row, for the next pass
 }

@@ -82,6 +82,14 @@ TEST_F(TriggerPassTest, LiveMessagesAloneUploadNothing)
     EXPECT_TRUE(uploads.isEmpty());
 }
 
+TEST_F(TriggerPassTest, AScoreForAnUnknownCompetitorStillQueuesTheResults)
+{
+    row(1, ScorePosted, t0, 999);
+    runTriggerPass(f.context);
+    EXPECT_TRUE(f.shown.isEmpty());
+    EXPECT_EQ(pending().size(), 3u);
+}
+
 TEST_F(TriggerPassTest, ResultRowsWithoutTheirGeneratorsAreConsumed)
 {
     for (const int type : {5, 6, 7, 8})
@@ -188,6 +196,48 @@ TEST(PostedScoreRoad, ReachesEveryReceiverAndQueuesResults)
     }
     std::sort(types.begin(), types.end());
     EXPECT_EQ(types, (std::vector<int>{5, 7, 8}));
+}
+
+} // namespace
+} // namespace castellink::triggers
+
+namespace castellink::triggers {
+namespace {
+
+// What a posted score, a start list and an athlete list make of the sample championship.
+QStringList publishedOn(const data::Database &db)
+{
+    delivery::DekoSender deko;
+    publish::PublishContext context(db, deko);
+    context.options().meetId = 1;
+    context.options().sessions = {QStringLiteral("1"), QStringLiteral("2")};
+    context.options().outputFolder = test::temporaryFolder() + u'/';
+    QStringList documents;
+    context.onShowMessage = [&documents](const QStringList &lines) { documents << lines.join(u'\n'); };
+    data::TriggerStore(db).insert(1, ScorePosted, 101, 2, 1);
+    data::TriggerStore(db).insert(1, AthleteUp, 5001, 3, 2);
+    data::TriggerStore(db).insert(1, StartListWanted);
+    data::TriggerStore(db).insert(1, AthleteListWanted);
+    runTriggerPass(context);
+    return documents;
+}
+
+TEST(LiveDocuments, AreTheSameOnPostgreSqlAsInAMeetFile)
+{
+    REQUIRE_POSTGRES(server);
+    data::DatabaseTarget pgTarget = server;
+    pgTarget.databaseName = QStringLiteral("castellink_live_documents");
+    data::createSampleMeet(pgTarget, data::SampleMeetOptions{});
+    data::DatabaseTarget fileTarget;
+    fileTarget.engine = data::Engine::Sqlite;
+    fileTarget.filePath = test::temporaryFolder() + QStringLiteral("/meet.sqlite");
+    data::createSampleMeet(fileTarget, data::SampleMeetOptions{});
+
+    const QStringList onPostgres = publishedOn(data::Database(pgTarget));
+    const QStringList inFile = publishedOn(data::Database(fileTarget));
+    ASSERT_EQ(inFile.size(), 5);  // last score, current athlete, two start lists, athlete list
+    for (qsizetype i = 0; i < inFile.size(); ++i)
+        EXPECT_EQ(onPostgres.value(i).toStdString(), inFile.at(i).toStdString());
 }
 
 } // namespace
