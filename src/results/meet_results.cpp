@@ -112,7 +112,7 @@ void levelResults(publish::PublishContext &context, const ResultsRun &run, const
         request.event = n;
         request.twoAttemptsOnly = options.twoAttempts && n == discipline.twoScore;
         events[size_t(n - 1)].RankEvent(run.snapshot.database(), request);
-        keepPerformers(events[size_t(n - 1)].rankList(), run.snapshot, meetId, n);
+        keepPerformers(events[size_t(n - 1)].rankList(), run.snapshot, meetId, n, methodOne);
         eventLists.push_back(&events[size_t(n - 1)].rankList());
     }
     const scoring::PlaceRules placeRules{run.host.tieBreak, options.faCannotPlace};

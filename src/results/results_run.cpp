@@ -51,7 +51,7 @@ QHash<int, QSqlRecord> levelRows(const data::GymnastSnapshot &snapshot, int meet
 }
 
 void keepPerformers(std::vector<scoring::TTieBreakRec> &rankList, const data::GymnastSnapshot &snapshot, int meetId,
-                    int event)
+                    int event, bool methodOne)
 {
     QSet<int> performers;
     QSqlQuery query = snapshot.database().exec(QStringLiteral("select Num from %1 where MeetID = ? and %2 is not null")
@@ -59,7 +59,15 @@ void keepPerformers(std::vector<scoring::TTieBreakRec> &rankList, const data::Gy
                                                {meetId});
     while (query.next())
         performers.insert(query.value(0).toInt());
-    std::erase_if(rankList, [&performers](const scoring::TTieBreakRec &record) { return !performers.contains(record.Num); });
+    const auto removed =
+        std::erase_if(rankList, [&performers](const scoring::TTieBreakRec &record) { return !performers.contains(record.Num); });
+    if (removed == 0)
+        return;
+    scoring::assignTieStates(
+        rankList, [](const scoring::TTieBreakRec &a, const scoring::TTieBreakRec &b) { return a.Final == b.Final; },
+        [methodOne](const scoring::TTieBreakRec &a, const scoring::TTieBreakRec &b) {
+            return methodOne ? scoring::SameValues(a.TieKeys, b.TieKeys, 8) : a.AA == b.AA;
+        });
 }
 
 QString ageGroupOf(const ResultsRun &run, const QSqlRecord &gymnast)

@@ -51,9 +51,9 @@ struct ResultsRun {
 QHash<int, QSqlRecord> levelRows(const data::GymnastSnapshot &snapshot, int meetId, int eventId, const QString &level);
 
 // Keeps in an event's ranked list only the gymnasts who performed the event (a first judge's mark),
-// so that a gymnast who did not gets no place on it.
+// so that a gymnast who did not gets no place on it; the ties are then marked again among those left.
 void keepPerformers(std::vector<scoring::TTieBreakRec> &rankList, const data::GymnastSnapshot &snapshot, int meetId,
-                    int event);
+                    int event, bool methodOne);
 
 // AgeGroupName of a gymnast row (AgeOnAgeDate first).
 QString ageGroupOf(const ResultsRun &run, const QSqlRecord &gymnast);

@@ -179,16 +179,21 @@ TEST(MeetResults, EventNotPerformedShowsNoScoreAndAnEmptyPlace)
     ResultsMeet meet;
     meet.gymnast(41, {{1, 9.0}, {2, 9.5}});
     meet.gymnast(42, {{1, 9.2}});   // no bars
+    meet.gymnast(43, {{1, 8.0}, {2, 0.0, 0.0}});   // bars performed for no score
     results::makeMeetResults(meet.context(), false);
     const QString message = meet.document(QStringLiteral("M14WomenResults.xml"));
     const QString page = meet.document(QStringLiteral("M14WomenResults.htm"));
-    ASSERT_EQ(competitorOrder(message), (QStringList{QStringLiteral("41"), QStringLiteral("42")}));
+    ASSERT_EQ(competitorOrder(message), (QStringList{QStringLiteral("41"), QStringLiteral("42"), QStringLiteral("43")}));
     const qsizetype second = message.indexOf(QStringLiteral("CompNum=\"42\""));
-    EXPECT_FALSE(message.mid(second).contains(QStringLiteral("<Place event=\"2\"")));
-    EXPECT_FALSE(message.mid(second).contains(QStringLiteral("<Score event=\"2\"")));
+    const QString athlete42 = message.mid(second, message.indexOf(QStringLiteral("CompNum=\"43\"")) - second);
+    EXPECT_FALSE(athlete42.contains(QStringLiteral("<Place event=\"2\"")));
+    EXPECT_FALSE(athlete42.contains(QStringLiteral("<Score event=\"2\"")));
     // 42's bars cell: the missing score and no place, not 41's "1 ".
     const QString row42 = page.mid(page.indexOf(QStringLiteral("First42 Last42")));
     EXPECT_TRUE(row42.contains(QStringLiteral("        __.___<br>__.___<br>__.___<br>\r\n        __.___<br>\r\n")));
+    // 43's zero on bars is a place of its own, not a tie with the gymnast who did not compete.
+    EXPECT_TRUE(message.mid(message.indexOf(QStringLiteral("CompNum=\"43\""))).contains(QStringLiteral("<Place event=\"2\" rank=\"2\" order=\"2\"/>")));
+    EXPECT_TRUE(page.mid(page.indexOf(QStringLiteral("First43 Last43"))).contains(QStringLiteral("        0.000<br>2 \r\n")));
     test::expectGolden(message, QStringLiteral("not-performed.xml"));
     test::expectGolden(page, QStringLiteral("not-performed.htm"));
 }
