@@ -105,6 +105,7 @@ void levelResults(publish::PublishContext &context, const ResultsRun &run, const
     scoring::TEventTieBreak allAround;
     request.kind = u'A';
     allAround.RankEvent(run.snapshot.database(), request);
+    const QHash<int, QSqlRecord> gymnasts = levelRows(run.snapshot, meetId, discipline.eventId, level);
     std::array<scoring::TEventTieBreak, 6> events;
     std::vector<const std::vector<scoring::TTieBreakRec> *> eventLists;
     request.kind = u'E';
@@ -112,7 +113,7 @@ void levelResults(publish::PublishContext &context, const ResultsRun &run, const
         request.event = n;
         request.twoAttemptsOnly = options.twoAttempts && n == discipline.twoScore;
         events[size_t(n - 1)].RankEvent(run.snapshot.database(), request);
-        keepPerformers(events[size_t(n - 1)].rankList(), run.snapshot, meetId, n, methodOne);
+        keepPerformers(events[size_t(n - 1)].rankList(), gymnasts, n, methodOne);
         eventLists.push_back(&events[size_t(n - 1)].rankList());
     }
     const scoring::PlaceRules placeRules{run.host.tieBreak, options.faCannotPlace};
@@ -128,7 +129,6 @@ void levelResults(publish::PublishContext &context, const ResultsRun &run, const
     page.htmlResultsHeaderRow();
 
     scoring::PlaceCounter allAroundPlaces(placeRules);
-    const QHash<int, QSqlRecord> gymnasts = levelRows(run.snapshot, meetId, discipline.eventId, level);
     const auto &ranked = allAround.rankList();
     for (size_t i = 0; i < ranked.size(); ++i) {
         const scoring::TTieBreakRec &record = ranked[i];

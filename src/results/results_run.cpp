@@ -1,6 +1,5 @@
 #include "results/results_run.h"
 
-#include <QSet>
 #include <QSqlQuery>
 
 namespace castellink::results {
@@ -50,17 +49,15 @@ QHash<int, QSqlRecord> levelRows(const data::GymnastSnapshot &snapshot, int meet
     return rows;
 }
 
-void keepPerformers(std::vector<scoring::TTieBreakRec> &rankList, const data::GymnastSnapshot &snapshot, int meetId,
-                    int event, bool methodOne)
+void keepPerformers(std::vector<scoring::TTieBreakRec> &rankList, const QHash<int, QSqlRecord> &gymnasts, int event,
+                    bool methodOne)
 {
-    QSet<int> performers;
-    QSqlQuery query = snapshot.database().exec(QStringLiteral("select Num from %1 where MeetID = ? and %2 is not null")
-                                                   .arg(data::GymnastSnapshot::tableName, scoring::eventColumn(event, u"S1")),
-                                               {meetId});
-    while (query.next())
-        performers.insert(query.value(0).toInt());
-    const auto removed =
-        std::erase_if(rankList, [&performers](const scoring::TTieBreakRec &record) { return !performers.contains(record.Num); });
+    const QString firstMark = scoring::eventColumn(event, u"S1");
+    const auto didNotPerform = [&](const scoring::TTieBreakRec &record) {
+        const auto row = gymnasts.constFind(record.Num);
+        return row != gymnasts.constEnd() && row->value(firstMark).isNull();
+    };
+    const auto removed = std::erase_if(rankList, didNotPerform);
     if (removed == 0)
         return;
     scoring::assignTieStates(

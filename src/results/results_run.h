@@ -52,8 +52,9 @@ QHash<int, QSqlRecord> levelRows(const data::GymnastSnapshot &snapshot, int meet
 
 // Keeps in an event's ranked list only the gymnasts who performed the event (a first judge's mark),
 // so that a gymnast who did not gets no place on it; the ties are then marked again among those left.
-void keepPerformers(std::vector<scoring::TTieBreakRec> &rankList, const data::GymnastSnapshot &snapshot, int meetId,
-                    int event, bool methodOne);
+// `gymnasts` are the level's rows (levelRows()).
+void keepPerformers(std::vector<scoring::TTieBreakRec> &rankList, const QHash<int, QSqlRecord> &gymnasts, int event,
+                    bool methodOne);
 
 // AgeGroupName of a gymnast row (AgeOnAgeDate first).
 QString ageGroupOf(const ResultsRun &run, const QSqlRecord &gymnast);
