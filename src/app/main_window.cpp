@@ -392,6 +392,7 @@ void MainWindow::applySettings(const data::ProgramSettings &s)
     rdoSFTP->setChecked(s.useSftp);
     chkPassive->setChecked(s.passive);
     EditSaveFolder->setText(s.saveFolder);
+    m_makerAddress = s.makerAddress;
 }
 
 data::ProgramSettings MainWindow::collectSettings() const
@@ -516,6 +517,7 @@ void MainWindow::syncOptions()
     o.currentSession = chkcboSession->choice().currentItem();
     o.outputFolder = m_outputFolder;
     o.suffix = EditSuffix->text();
+    o.makerAddress = m_makerAddress;
     const auto discipline = [](QCheckBox *on, QCheckBox *aa, QCheckBox *team, QCheckBox *ncaa, QCheckBox *noTeam) {
         return publish::DisciplineChoice{on->isChecked(), aa->isChecked(), team->isChecked(), ncaa->isChecked(),
                                          noTeam->isChecked()};

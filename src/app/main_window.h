@@ -98,6 +98,7 @@ private:
     data::GymsCopy m_gyms;
     QString m_serverName;
     QString m_outputFolder;
+    QString m_makerAddress = data::DefaultMakerAddress;   // the page footers' link, from the settings
     bool m_started = false;
     bool m_openingTables = false;
     MessageHook m_showMessage;

@@ -130,6 +130,7 @@ publish::PublishOptions publishOptions(const QCommandLineParser &parser, const d
         throw Error(QStringLiteral("Save folder does not exist."));
     o.outputFolder = folderWithSeparator(folder);
     o.suffix = parser.isSet(opt("suffix")) ? parser.value(opt("suffix")) : saved.fileSuffix;
+    o.makerAddress = saved.makerAddress;
 
     if (parser.isSet(opt("women")))
         o.women = disciplineChoice(parser.value(opt("women")));

@@ -7,6 +7,8 @@
 #include "data/settings_store.h"
 #include "delivery/deko.h"
 #include "delivery/uploader.h"
+#include "results/division_results.h"
+#include "results/meet_results.h"
 #include "triggers/trigger_pass.h"
 
 #include <QCommandLineParser>
@@ -193,17 +195,29 @@ int watchCommand(const CommandIo &io)
 int makeCommand(const CommandIo &io)
 {
     QCommandLineParser parser;
-    parse(parser, io, QStringLiteral("make"), QStringLiteral("Makes one document now: athlete-list or start-list."), {},
-              QStringLiteral("document"));
+    parse(parser, io, QStringLiteral("make"),
+          QStringLiteral("Makes one document now: athlete-list, start-list, results (files and messages), "
+                         "html-results (files only) or division-results."),
+          {}, QStringLiteral("document"));
     const QStringList what = parser.positionalArguments();
-    if (what.size() != 1 || (what.first() != u"athlete-list" && what.first() != u"start-list"))
-        throw Error(QStringLiteral("make takes athlete-list or start-list"));
+    const QStringList known{QStringLiteral("athlete-list"), QStringLiteral("start-list"), QStringLiteral("results"),
+                            QStringLiteral("html-results"), QStringLiteral("division-results")};
+    if (what.size() != 1 || !known.contains(what.first()))
+        throw Error(QStringLiteral("make takes one of: ") + known.join(QStringLiteral(", ")));
     Publishing session;
     open(session, io, parser);
-    if (what.first() == u"athlete-list")
-        broadcast::makeAthleteList(*session.context);
+    publish::PublishContext &context = *session.context;
+    const QString &document = what.first();
+    if (document == u"athlete-list")
+        broadcast::makeAthleteList(context);
+    else if (document == u"start-list")
+        broadcast::makeStartList(context);
+    else if (document == u"results")
+        results::makeMeetResults(context, true);
+    else if (document == u"html-results")
+        results::makeMeetResults(context, false);
     else
-        broadcast::makeStartList(*session.context);
+        results::makeDivisionResults(context, true);
     return 0;
 }
 

@@ -57,6 +57,9 @@ ProgramSettings ProgramSettings::load(const SettingsStore &store)
     s.useSftp = store.boolean(QStringLiteral("UseSFTP"), true);
     s.passive = store.boolean(QStringLiteral("Passive"), false);
     s.saveFolder = store.text(QStringLiteral("SaveFolder"));
+    s.makerAddress = store.text(QStringLiteral("MakerAddress")).trimmed();
+    if (s.makerAddress.isEmpty())
+        s.makerAddress = DefaultMakerAddress;
     return s;
 }
 

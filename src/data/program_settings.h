@@ -21,6 +21,9 @@ struct DekoUnit {
 
 // The program's own settings, with their defaults when absent. The upload password is not here:
 // it lives in the keychain (see secret_store.h).
+// The address of the maker's web site that every page footer links to, unless set otherwise.
+inline const QString DefaultMakerAddress = QStringLiteral("https://www.brevantis.com/");
+
 struct ProgramSettings {
     QString interval = QStringLiteral("300");
     QString fileSuffix;
@@ -32,6 +35,8 @@ struct ProgramSettings {
     bool useSftp = true;
     bool passive = false;
     QString saveFolder;
+    // "MakerAddress": read only (no control edits it), so saving never overwrites a value set by hand.
+    QString makerAddress = DefaultMakerAddress;
     std::vector<DekoUnit> dekoUnits;
 
     // Entries with an empty address are dropped.

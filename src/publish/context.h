@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/database.h"
+#include "data/program_settings.h"
 #include "delivery/deko.h"
 #include "scoring/lookups.h"
 #include "scoring/meet_settings.h"
@@ -45,6 +46,7 @@ struct PublishOptions {
     bool twoAttempts = false;                // chk2Attempt
     delivery::DekoSettings deko;             // chkEnableDeko, EditURI, chklstDeko
     bool uploadEnabled = false;              // chkEnableFTP
+    QString makerAddress = data::DefaultMakerAddress;   // the page footers' link (setting "MakerAddress")
 
     bool combined() const { return !furtherMeets.empty(); }
     const DisciplineChoice &discipline(int eventId) const { return eventId == 1 ? women : men; }

@@ -2,6 +2,8 @@
 
 #include "broadcast/live_messages.h"
 #include "broadcast/lists.h"
+#include "results/division_results.h"
+#include "results/meet_results.h"
 
 namespace castellink::triggers {
 
@@ -31,18 +33,32 @@ void athleteList(publish::PublishContext &context, const data::TriggerRow &)
     broadcast::makeAthleteList(context);
 }
 
+// Meets of the sanctioning organisation "SO" publish their results by division.
+void resultsWithMessages(publish::PublishContext &context, const data::TriggerRow &)
+{
+    if (context.sanctionOrgIsSO())
+        results::makeDivisionResults(context, true);
+    else
+        results::makeMeetResults(context, true);
+}
+
+void resultsPagesOnly(publish::PublishContext &context, const data::TriggerRow &)
+{
+    results::makeMeetResults(context, false);
+}
+
 } // namespace
 
 const std::vector<Dispatch> &dispatchTable()
 {
-    // Results (5, 6), rotations (7) and team results (8) take their generators here as they come.
+    // Rotations (7), team results (8), the combined and NCAA documents take their generators here as they come.
     static const std::vector<Dispatch> table{
         {AthleteUp, athleteUp, false},
         {ScorePosted, scorePosted, false},
         {StartListWanted, startList, true},
         {AthleteListWanted, athleteList, true},
-        {ResultsWithMessages, nullptr, true},
-        {ResultsPagesOnly, nullptr, true},
+        {ResultsWithMessages, resultsWithMessages, true},
+        {ResultsPagesOnly, resultsPagesOnly, true},
         {RotationsWanted, nullptr, true},
         {TeamResultsWanted, nullptr, true},
     };

@@ -130,5 +130,58 @@ TEST_F(CliTest, WatchStopsCleanlyOnSigterm)
     EXPECT_TRUE(watch.out.contains(QStringLiteral("stopped after"))) << watch.out.toStdString();
 }
 
+TEST_F(CliTest, MakesResultsPagesAndMessages)
+{
+    const QString out = folder + QStringLiteral("/results");
+    QDir().mkpath(out);
+    const CliRun pages = run({QStringLiteral("make"), QStringLiteral("html-results"), QStringLiteral("--out"), out,
+                              QStringLiteral("--men"), QStringLiteral("none")});
+    ASSERT_EQ(pages.exitCode, 0) << pages.err.toStdString();
+    const QStringList written = QDir(out).entryList(QDir::Files);
+    EXPECT_FALSE(written.isEmpty());
+    for (const QString &name : written) {
+        EXPECT_TRUE(name.startsWith(QStringLiteral("CCS1")) && name.contains(QStringLiteral("WomenResults"))) << name.toStdString();
+        EXPECT_TRUE(pages.out.contains(QDir::toNativeSeparators(out + u'/' + name))) << name.toStdString();
+    }
+    EXPECT_EQ(written.filter(QStringLiteral(".htm")).size(), written.filter(QStringLiteral(".xml")).size());
+    EXPECT_FALSE(pages.out.contains(QStringLiteral("posted")));
+
+    test::HttpReceiver receiver;
+    const QString deko = QStringLiteral("127.0.0.1:%1").arg(receiver.port());
+    const CliRun messages = run({QStringLiteral("make"), QStringLiteral("results"), QStringLiteral("--out"), out,
+                                 QStringLiteral("--deko"), deko, QStringLiteral("--women"), QStringLiteral("none")});
+    ASSERT_EQ(messages.exitCode, 0) << messages.err.toStdString();
+    const qsizetype menLevels = QDir(out).entryList({QStringLiteral("*MenResults.xml")}, QDir::Files).size()
+        - written.filter(QStringLiteral("WomenResults.xml")).size();
+    EXPECT_GT(menLevels, 0);
+    EXPECT_EQ(receiver.requests().size(), menLevels);
+    EXPECT_EQ(messages.out.count(QStringLiteral("posted MeetResultsMsg")), menLevels);
+
+    const CliRun divisions = run({QStringLiteral("make"), QStringLiteral("division-results"), QStringLiteral("--out"), out});
+    ASSERT_EQ(divisions.exitCode, 0) << divisions.err.toStdString();
+    EXPECT_FALSE(QDir(out).entryList({QStringLiteral("CCS1*WomenDivisionResults.xml")}, QDir::Files).isEmpty());
+    EXPECT_FALSE(QDir(out).entryList({QStringLiteral("CCS1*MenDivisionResults.xml")}, QDir::Files).isEmpty());
+}
+
+TEST_F(CliTest, PassAnswersTheResultsTriggers)
+{
+    const QString out = folder + QStringLiteral("/pass-results");
+    QDir().mkpath(out);
+    test::HttpReceiver receiver;
+    const QString deko = QStringLiteral("127.0.0.1:%1").arg(receiver.port());
+    run({QStringLiteral("trigger"), QStringLiteral("6")});
+    const CliRun pagesOnly = run({QStringLiteral("pass"), QStringLiteral("--out"), out, QStringLiteral("--deko"), deko});
+    ASSERT_EQ(pagesOnly.exitCode, 0) << pagesOnly.err.toStdString();
+    const qsizetype files = QDir(out).entryList(QDir::Files).size();
+    EXPECT_GT(files, 0);
+    EXPECT_TRUE(receiver.requests().isEmpty());
+
+    run({QStringLiteral("trigger"), QStringLiteral("5")});
+    const CliRun withMessages = run({QStringLiteral("pass"), QStringLiteral("--out"), out, QStringLiteral("--deko"), deko});
+    ASSERT_EQ(withMessages.exitCode, 0) << withMessages.err.toStdString();
+    EXPECT_EQ(QDir(out).entryList(QDir::Files).size(), files);
+    EXPECT_EQ(receiver.requests().size(), files / 2);
+}
+
 } // namespace
 } // namespace castellink::cli
