@@ -25,17 +25,18 @@ QString withoutTrailingBlanks(const QString &text)
 
 } // namespace
 
-// "1=" is the tied first of the place rule that marks full ties with "=".
+// A clear place carries a blank mark ("1 "); the comparison ignores it so that a clear winner is
+// bold too.
 bool isBoldEventPlace(const QString &place)
 {
     const QString p = withoutTrailingBlanks(place);
-    return p == u"1" || p == u"1T" || p == u"1*" || p == u"1=" || p == u"1F";
+    return p == u"1" || p == u"1T" || p == u"1*" || p == u"1F";
 }
 
 bool isBoldAllAroundPlace(const QString &place)
 {
     const QString p = withoutTrailingBlanks(place);
-    return p == u"1" || p == u"1T" || p == u"1*" || p == u"1=";
+    return p == u"1" || p == u"1T" || p == u"1*";
 }
 
 void HtmlPage::htmlPageStart(const QString &title)

@@ -63,7 +63,7 @@ TEST_F(AthleteScoresTest, NoMarksGiveOnlyTheAllAround)
 {
     fixture.addMeet(1);
     fixture.addGymnast(1, 101, {{QStringLiteral("AA"), 0.0}});
-    EXPECT_EQ(lines(write(0, 0, {QStringLiteral("Ava"), QStringLiteral("Lee"), QStringLiteral("Junior"), QStringLiteral("123")})), lines({R"(      <Athlete Type="ARTW4" CompNum="101" FirstName="Ava" LastName="Lee" AgeGrp="Junior" USAGNum="123" >)",
+    EXPECT_EQ(lines(write(0, 0, {QStringLiteral("Ava"), QStringLiteral("Lee"), QStringLiteral("Junior"), QStringLiteral("123"), {}})), lines({R"(      <Athlete Type="ARTW4" CompNum="101" FirstName="Ava" LastName="Lee" AgeGrp="Junior" USAGNum="123" >)",
                      "         <Scores>",
                      R"(            <Score event="AA" avgscore="0.000"/>)",
                      "         </Scores>"}));

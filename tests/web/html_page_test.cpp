@@ -244,7 +244,7 @@ TEST(HtmlPage, BoldSets)
     };
     const Case table[] = {
         {"1", true, true},   {"1 ", true, true}, {"1T", true, true},  {"1*", true, true},
-        {"1=", true, true},  {"1F", true, false}, {"2T", false, false}, {"10", false, false},
+        {"1=", false, false},  {"1F", true, false}, {"2T", false, false}, {"10", false, false},
         {"11", false, false}, {"1T ", true, true}, {" 1", false, false}, {"", false, false},
         {"0 ", false, false}, {"12*", false, false},
     };
