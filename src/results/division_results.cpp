@@ -56,32 +56,17 @@ void levelDivisionResults(publish::PublishContext &context, const ResultsRun &ru
         message.xmlEndElement(u"Places", 9);
         message.xmlEndElement(u"Athlete", 6);
     }
-    message.xmlEndElement(u"AthleteResults", 3);
-    message.endMessage(u"MeetResultsMsg");
-    context.saveMessage(context.documentPath(text::fileNamePart(level) + pass.divisionName.toString(), QStringLiteral(".xml")));
-    if (send) {
-        context.showMessage();
-        context.sendToDeko();
-    }
+    finishResultsMessage(context, context.documentPath(text::fileNamePart(level) + pass.divisionName.toString(), QStringLiteral(".xml")), send);
 }
 
 } // namespace
 
 void makeDivisionResults(publish::PublishContext &context, bool send)
 {
-    if (!context.hasSessions())
-        return;
-    const ResultsRun run(context);
-    for (const DisciplinePass &pass : disciplinePasses) {
-        if (!resultsWanted(context.options(), pass.eventId))
-            continue;
-        const QStringList levels = resultsLevels(context, pass.eventId);
-        if (levels.isEmpty())
-            continue;
-        const scoring::Discipline discipline = scoring::Discipline::load(context.database(), pass.eventId);
-        for (const QString &level : levels)
-            levelDivisionResults(context, run, pass, discipline, level, send);
-    }
+    forEachResultsLevel(context, [&context, send](const ResultsRun &run, const DisciplinePass &pass,
+                                                  const scoring::Discipline &discipline, const QString &level) {
+        levelDivisionResults(context, run, pass, discipline, level, send);
+    });
 }
 
 } // namespace castellink::results

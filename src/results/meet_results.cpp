@@ -175,33 +175,17 @@ void levelResults(publish::PublishContext &context, const ResultsRun &run, const
     page.save(pagePath);
     if (context.onReport)
         context.onReport(QStringLiteral("wrote %1").arg(QDir::toNativeSeparators(pagePath)));
-    message.xmlEndElement(u"AthleteResults", 3);
-    message.endMessage(u"MeetResultsMsg");
-    context.saveMessage(context.documentPath(namePart, QStringLiteral(".xml")));
-    if (send) {
-        context.showMessage();
-        context.sendToDeko();
-    }
+    finishResultsMessage(context, context.documentPath(namePart, QStringLiteral(".xml")), send);
 }
 
 } // namespace
 
 void makeMeetResults(publish::PublishContext &context, bool send)
 {
-    // No checked session: nothing is published (an empty in-list is no statement at all).
-    if (!context.hasSessions())
-        return;
-    const ResultsRun run(context);
-    for (const DisciplinePass &pass : disciplinePasses) {
-        if (!resultsWanted(context.options(), pass.eventId))
-            continue;
-        const QStringList levels = resultsLevels(context, pass.eventId);
-        if (levels.isEmpty())
-            continue;
-        const scoring::Discipline discipline = scoring::Discipline::load(context.database(), pass.eventId);
-        for (const QString &level : levels)
-            levelResults(context, run, pass, discipline, level, send);
-    }
+    forEachResultsLevel(context, [&context, send](const ResultsRun &run, const DisciplinePass &pass,
+                                                  const scoring::Discipline &discipline, const QString &level) {
+        levelResults(context, run, pass, discipline, level, send);
+    });
 }
 
 } // namespace castellink::results

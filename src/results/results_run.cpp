@@ -77,4 +77,33 @@ QString ageGroupOf(const ResultsRun &run, const QSqlRecord &gymnast)
                                  level, birthday);
 }
 
+void forEachResultsLevel(publish::PublishContext &context, const PerLevel &perLevel)
+{
+    if (!context.hasSessions())
+        return;
+    const ResultsRun run(context);
+    for (const DisciplinePass &pass : disciplinePasses) {
+        if (!resultsWanted(context.options(), pass.eventId))
+            continue;
+        const QStringList levels = resultsLevels(context, pass.eventId);
+        if (levels.isEmpty())
+            continue;
+        const scoring::Discipline discipline = scoring::Discipline::load(context.database(), pass.eventId);
+        for (const QString &level : levels)
+            perLevel(run, pass, discipline, level);
+    }
+}
+
+void finishResultsMessage(publish::PublishContext &context, const QString &path, bool send)
+{
+    text::MessageLines &message = context.message();
+    message.xmlEndElement(u"AthleteResults", 3);
+    message.endMessage(u"MeetResultsMsg");
+    context.saveMessage(path);
+    if (send) {
+        context.showMessage();
+        context.sendToDeko();
+    }
+}
+
 } // namespace castellink::results

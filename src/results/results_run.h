@@ -10,6 +10,7 @@
 #include <QSqlRecord>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <vector>
 
 namespace castellink::results {
@@ -55,6 +56,16 @@ QHash<int, QSqlRecord> levelRows(const data::GymnastSnapshot &snapshot, int meet
 // `gymnasts` are the level's rows (levelRows()).
 void keepPerformers(std::vector<scoring::TTieBreakRec> &rankList, const QHash<int, QSqlRecord> &gymnasts, int event,
                     bool methodOne);
+
+// The frame of a results run: the per-run tables, then each wanted discipline and each of its
+// levels in the checked sessions, in order. Nothing at all when no session is checked (an empty
+// in-list is no statement).
+using PerLevel = std::function<void(const ResultsRun &, const DisciplinePass &, const scoring::Discipline &,
+                                    const QString &level)>;
+void forEachResultsLevel(publish::PublishContext &context, const PerLevel &perLevel);
+
+// Closes AthleteResults and the message, saves it under `path` and, with send, shows and posts it.
+void finishResultsMessage(publish::PublishContext &context, const QString &path, bool send);
 
 // AgeGroupName of a gymnast row (AgeOnAgeDate first).
 QString ageGroupOf(const ResultsRun &run, const QSqlRecord &gymnast);
