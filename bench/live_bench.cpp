@@ -4,14 +4,11 @@
 #include "data/triggers.h"
 #include "delivery/deko.h"
 #include "publish/context.h"
+#include "support/http_receiver.h"
 #include "triggers/trigger_pass.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
-#include <QHostAddress>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <benchmark/benchmark.h>
 #include <map>
 #include <memory>
@@ -19,49 +16,6 @@
 namespace castellink::bench {
 
 namespace {
-
-QElapsedTimer &clock()
-{
-    static QElapsedTimer timer = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return timer;
-}
-
-// A Deko unit on 127.0.0.1 that notes when a whole request has arrived, then answers.
-class Receiver {
-public:
-    Receiver()
-    {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                auto buffer = std::make_shared<QByteArray>();
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
-                    buffer->append(socket->readAll());
-                    const qsizetype head = buffer->indexOf("\r\n\r\n");
-                    if (head < 0)
-                        return;
-                    const qsizetype at = buffer->toLower().indexOf("content-length:");
-                    const qsizetype length = at < 0 ? 0 : buffer->mid(at + 15, buffer->indexOf('\r', at) - at - 15).trimmed().toLongLong();
-                    if (buffer->size() < head + 4 + length)
-                        return;
-                    completedNs = clock().nsecsElapsed();
-                    buffer->clear();
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nOK");
-                });
-                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-    quint16 port() const { return m_server.serverPort(); }
-    qint64 completedNs = -1;
-
-private:
-    QTcpServer m_server;
-};
 
 // The sample championship in a meet file, as the scoring table keeps it on disk.
 const data::Database &fileMeet(int gymnasts)
@@ -96,10 +50,10 @@ void BM_PostedScoreToReceivers(benchmark::State &state)
     const data::Database &db = state.range(1) ? fileMeet(gymnasts) : *meet.meetDb;
     delivery::DekoSender deko;
     publish::PublishContext context(db, deko);
-    std::array<Receiver, 3> receivers;
+    std::array<test::HttpReceiver, 3> receivers;
     context.options().meetId = meet.meetId;
     context.options().deko.enabled = true;
-    for (const Receiver &r : receivers)
+    for (const test::HttpReceiver &r : receivers)
         context.options().deko.lines.push_back(
             {delivery::dekoLineText(QStringLiteral("127.0.0.1"), QString::number(r.port())), true});
     const int comp = db.records(QStringLiteral("select min(Num) from Gymnasts where MeetID = ? and E1S1 is not null"),
@@ -112,17 +66,18 @@ void BM_PostedScoreToReceivers(benchmark::State &state)
 
     for (auto _ : state) {
         store.insert(meet.meetId, triggers::ScorePosted, comp, 1, 1);
-        for (Receiver &r : receivers)
-            r.completedNs = -1;
-        const qint64 start = clock().nsecsElapsed();
+        std::array<qsizetype, 3> before{};
+        for (size_t i = 0; i < receivers.size(); ++i)
+            before[i] = receivers[i].requests().size();
+        const qint64 start = test::HttpReceiver::nowNs();
         triggers::runTriggerPass(context);
         qint64 last = 0;
-        for (const Receiver &r : receivers) {
-            if (r.completedNs < 0) {
+        for (size_t i = 0; i < receivers.size(); ++i) {
+            if (receivers[i].requests().size() == before[i]) {
                 state.SkipWithError("a receiver did not get the message");
                 return;
             }
-            last = std::max(last, r.completedNs);
+            last = std::max(last, receivers[i].requests().last().completedNs);
         }
         state.SetIterationTime(static_cast<double>(last - start) / 1e9);
         db.exec(QStringLiteral("delete from Triggers"));  // the rows 5, 7 and 8 it queued

@@ -2,54 +2,16 @@
 
 #include "delivery/deko.h"
 #include "publish/context.h"
+#include "support/http_receiver.h"
 #include "triggers/trigger_pass.h"
 
 #include <QDir>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 using namespace castellink;
 
 namespace {
-
-// A Deko unit on 127.0.0.1 that takes each post whole and answers 200 at once.
-class LocalReceiver {
-public:
-    LocalReceiver()
-    {
-        m_server.listen(QHostAddress::LocalHost, 0);
-        QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
-            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
-                auto buffer = std::make_shared<QByteArray>();
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, buffer] {
-                    *buffer += socket->readAll();
-                    const qsizetype headerEnd = buffer->indexOf("\r\n\r\n");
-                    if (headerEnd < 0)
-                        return;
-                    qsizetype length = 0;
-                    for (const QByteArray &line : buffer->left(headerEnd).split('\n'))
-                        if (line.toLower().startsWith("content-length:"))
-                            length = line.mid(15).trimmed().toLongLong();
-                    if (buffer->size() < headerEnd + 4 + length)
-                        return;
-                    ++m_posts;
-                    buffer->clear();
-                    socket->write("HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-                    socket->disconnectFromHost();
-                });
-                QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-            }
-        });
-    }
-    quint16 port() const { return m_server.serverPort(); }
-    int posts() const { return m_posts; }
-
-private:
-    QTcpServer m_server;
-    int m_posts = 0;
-};
 
 // One trigger pass answering a type-5 row: results of women and men, every level of every session,
 // pages and messages written, each message posted to one local receiver (second argument 1; 0 leaves
@@ -58,7 +20,7 @@ void BM_ResultsPass(benchmark::State &state)
 {
     const bench::BenchMeet &meet = bench::benchMeet(int(state.range(0)));
     QTemporaryDir folder;
-    LocalReceiver receiver;
+    test::HttpReceiver receiver;
     delivery::DekoSender deko;
     publish::PublishContext context(*meet.meetDb, deko);
     publish::PublishOptions &o = context.options();
@@ -79,7 +41,7 @@ void BM_ResultsPass(benchmark::State &state)
         benchmark::DoNotOptimize(outcome);
     }
     state.counters["files"] = double(files);
-    state.counters["posts/pass"] = double(receiver.posts()) / double(state.iterations());
+    state.counters["posts/pass"] = double(receiver.requests().size()) / double(state.iterations());
     state.SetComplexityN(state.range(0));
 }
 
