@@ -308,7 +308,7 @@ bool MainWindow::connectToServer()
 
 bool MainWindow::startUp()
 {
-    Timer2->setInterval((EditResInt->text().toInt() > 0 ? EditResInt->text().toInt() : 30) * 1000);
+    Timer2->setInterval(triggers::periodicIntervalMs(EditResInt->text()));
     updateTitle();
     try {
         m_outputFolder = QCoreApplication::applicationDirPath() + u'/';

@@ -87,11 +87,11 @@ void ProgramSettings::save(SettingsStore &store) const
     store.sync();
 }
 
-int resultsIntervalSeconds(const QString &interval)
+int resultsIntervalSeconds(const QString &interval, int fallback)
 {
     bool ok = false;
     const int seconds = interval.trimmed().toInt(&ok);
-    return ok ? seconds : 300;
+    return ok ? seconds : fallback;
 }
 
 } // namespace castellink::data

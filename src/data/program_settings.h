@@ -45,7 +45,8 @@ struct ProgramSettings {
     void save(SettingsStore &store) const;
 };
 
-// The results interval in seconds (300 when the text is not a number).
-int resultsIntervalSeconds(const QString &interval);
+// The results interval in seconds; `fallback` when the text is not a number (300 as read at start,
+// 30 where the results timer re-reads the edit).
+int resultsIntervalSeconds(const QString &interval, int fallback = 300);
 
 } // namespace castellink::data

@@ -2,6 +2,7 @@
 
 #include "broadcast/live_messages.h"
 #include "broadcast/lists.h"
+#include "data/program_settings.h"
 #include "results/division_results.h"
 #include "results/meet_results.h"
 
@@ -117,9 +118,7 @@ void periodicTick(const publish::PublishContext &context)
 
 int periodicIntervalMs(const QString &intervalText)
 {
-    bool ok = false;
-    const int seconds = intervalText.trimmed().toInt(&ok);
-    return (ok ? seconds : 30) * 1000;
+    return data::resultsIntervalSeconds(intervalText, 30) * 1000;
 }
 
 } // namespace castellink::triggers
