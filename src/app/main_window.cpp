@@ -357,7 +357,6 @@ void MainWindow::openTables()
                 picker->setCurrentIndex(index);
         }
     }
-    m_gyms = data::GymsCopy(*m_database);
     m_openingTables = false;
     loadSessions();
 }

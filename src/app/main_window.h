@@ -8,7 +8,6 @@
 #include "data/secret_store.h"
 #include "data/server_registry.h"
 #include "data/settings_store.h"
-#include "data/snapshot.h"
 
 #include <QMainWindow>
 #include <QMessageBox>
@@ -95,7 +94,6 @@ private:
     data::ServerRegistry m_registry{m_productStore};
     std::unique_ptr<data::SecretStore> m_secrets;
     std::unique_ptr<data::Database> m_database;
-    data::GymsCopy m_gyms;
     QString m_serverName;
     QString m_outputFolder;
     QString m_makerAddress = data::DefaultMakerAddress;   // the page footers' link, from the settings

@@ -3,6 +3,7 @@
 #include "app/dialog_test_support.h"
 #include "app/registered_servers_dialog.h"
 #include "data/server_connection.h"
+#include "support/http_receiver.h"
 #include "support/test_environment.h"
 
 #include <QApplication>
@@ -57,14 +58,6 @@ Opened openAndScan(std::unique_ptr<data::ServerDiscovery> discovery, const std::
     return opened;
 }
 
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
-}
 
 } // namespace
 
@@ -129,7 +122,7 @@ TEST(LocateServer, NothingFoundLeavesOKDisabled)
 TEST(LocateServer, NoServerOnLoopback)
 {
     data::DiscoveryOptions options;
-    options.port = closedPort();
+    options.port = test::closedPort();
     options.candidates = QList<QHostAddress>{QHostAddress(QStringLiteral("127.0.0.2"))};
     options.networkTimeout = 500ms;
     FindServerDialog dialog(std::make_unique<data::TcpServerDiscovery>(options));

@@ -1,6 +1,7 @@
 #include "data/server_discovery.h"
 
 #include "data/server_table.h"
+#include "support/http_receiver.h"
 #include "support/test_environment.h"
 
 #include <QTcpServer>
@@ -12,15 +13,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// A port on 127.0.0.1 that nothing listens on.
-quint16 closedPort()
-{
-    QTcpServer server;
-    server.listen(QHostAddress::LocalHost, 0);
-    const quint16 port = server.serverPort();
-    server.close();
-    return port;
-}
 
 data::DiscoveryOptions loopbackOptions(quint16 port, QList<QHostAddress> candidates)
 {
@@ -99,7 +91,7 @@ TEST(ServerDiscovery, FindsARealServerOnLoopback)
 
 TEST(ServerDiscovery, FindsNothingOnAClosedPort)
 {
-    data::TcpServerDiscovery discovery(loopbackOptions(closedPort(), {kLoopback, kLoopbackOther}));
+    data::TcpServerDiscovery discovery(loopbackOptions(test::closedPort(), {kLoopback, kLoopbackOther}));
     EXPECT_TRUE(discovery.localServers().isEmpty());
     EXPECT_TRUE(discovery.networkServers().isEmpty());
 }
